@@ -1,0 +1,93 @@
+/* glo.h: the globals of the calling convention and the runtime's entry
+ * points under their C names.
+ *
+ * Entry points follow the return-code convention: they return RET, SIG or
+ * YIELD and leave results in retval_area, a signal's name in signame and its
+ * arguments in sigarg_area.  Direct-value routines (names with a leading
+ * underscore after the "_D") return their value and set no code.
+ */
+#ifndef NORVA_GLO_H
+#define NORVA_GLO_H
+
+#include "norva.h"
+#include "type.h"
+
+#define NORVA_AREA_WORDS 20
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+extern object retval_area[NORVA_AREA_WORDS];
+extern object sigarg_area[NORVA_AREA_WORDS];
+extern string signame;
+extern string ivk_name;
+extern int ivk_line;
+extern int gargc;
+extern char **gargv;
+#ifdef __cplusplus
+}
+#endif
+
+/* In generated files the iterator work vectors and state records hold value
+   words, so malloc and free are the collector's.  The runtime (C++) keeps
+   the C library's heap. */
+#if !defined(__cplusplus) && !defined(NORVA_C_HEAP)
+extern void *GC_malloc(size_t);
+extern void GC_free(void *);
+#undef malloc
+#undef free
+#define malloc(n) GC_malloc(n)
+#define free(p) GC_free(p)
+#endif
+
+/* ---- program entry, signals, debug hooks ---- */
+NORVA_ENTRY(int, AFstart__up, (void))
+NORVA_ROUTINE(out_handler, (string name))
+NORVA_ROUTINE(noretval, (string name))
+NORVA_ENTRY(int, syserror, (void))
+NORVA_ROUTINE(nop, (void))
+NORVA_ROUTINE(catch_failure, (string name, int line))
+NORVA_ROUTINE(catch_signal, (string name, int line))
+
+/* ---- string ---- */
+NORVA_ENTRY(int, OFstring_Dsize, (string s))
+NORVA_ENTRY(int, OFstring_Dempty, (string s))
+NORVA_ENTRY(int, OFstring_Dfetch, (string s, object i))
+NORVA_ENTRY(int, OFstring_Dindexs, (string pat, string s))
+NORVA_ENTRY(int, OFstring_Dindexc, (object ch, string s))
+NORVA_ENTRY(int, OFstring_Dc2s, (object ch))
+NORVA_ENTRY(int, OFstring_Dconcat, (string s1, string s2))
+NORVA_ENTRY(int, OFstring_Dappend, (string s, object ch))
+NORVA_ENTRY(int, OFstring_Drest, (string s, object i))
+NORVA_ENTRY(int, OFstring_Dsubstr, (string s, object i, object k))
+NORVA_ENTRY(int, OFstring_Ds2ac, (string s))
+NORVA_ENTRY(int, OFstring_Dac2s, (array_rep * a))
+NORVA_ENTRY(int, OFstring_Ds2sc, (string s))
+NORVA_ENTRY(int, OFstring_Dsc2s, (sequence_rep * q))
+NORVA_ENTRY(int, OFstring_Dchars, (int init, object **sp, string s))
+NORVA_ENTRY(int, OFstring_Dlt, (string s1, string s2))
+NORVA_ENTRY(int, OFstring_Dle, (string s1, string s2))
+NORVA_ENTRY(int, OFstring_Dge, (string s1, string s2))
+NORVA_ENTRY(int, OFstring_Dgt, (string s1, string s2))
+NORVA_ENTRY(int, OFstring_Dequal, (string s1, string s2))
+NORVA_ENTRY(int, OFstring_Dsimilar, (string s1, string s2))
+NORVA_ENTRY(int, OFstring_Dcopy, (string s))
+NORVA_ENTRY(int, OFstring_Dwidth, (string s))
+NORVA_ENTRY(int, OFstring_D__gcd, (object x, object tab))
+NORVA_ENTRY(string, OFstring_D__alloc, (object n))
+NORVA_ENTRY(string, OFstring_D__predict, (object n))
+NORVA_ENTRY(string, OFstring_D__concat, (string t, string s))
+NORVA_ENTRY(int, OFstring_D__equal, (string s1, string s2))
+NORVA_ENTRY(int, OFstring_D__cmp, (string s1, string s2))
+NORVA_ENTRY(char *, OFstring_D__s2cs, (string s))
+NORVA_ENTRY(string, OFstring_D__cs2s, (const char *cs))
+NORVA_ENTRY(const char *, OFstring_D__copy, (const char *cs))
+NORVA_ENTRY(int, AFhash, (string s, object n))
+
+/* ---- array ---- */
+NORVA_ENTRY(array_rep *, OFarray_D__alloc, (object low, object n))
+
+/* ---- sequence ---- */
+NORVA_ENTRY(sequence_rep *, OFsequence_D__alloc, (object n))
+
+#endif /* NORVA_GLO_H */

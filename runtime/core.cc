@@ -1,0 +1,115 @@
+// The calling convention's globals, the standard strings, and the routines
+// that generated code calls at the end of a routine or in debug mode.
+#include "rt.h"
+
+#include <gc.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" {
+
+object retval_area[NORVA_AREA_WORDS];
+object sigarg_area[NORVA_AREA_WORDS];
+int gargc;
+char **gargv;
+int ivk_line;
+
+struct norva_strings_block Strings = {
+    {0, {0, 0}},
+    {10, {'b', 'a', 'd', '_', 'f', 'o', 'r', 'm', 'a', 't'}},
+    {6, {'b', 'o', 'u', 'n', 'd', 's'}},
+    {14, {'c', 'o', 'm', 'p', 'l', 'e', 'x', '_', 'r', 'e', 's', 'u', 'l', 't'}},
+    {11, {'e', 'n', 'd', '_', 'o', 'f', '_', 'f', 'i', 'l', 'e'}},
+    {7, {'f', 'a', 'i', 'l', 'u', 'r', 'e'}},
+    {12, {'i', 'l', 'l', 'e', 'g', 'a', 'l', '_', 'c', 'h', 'a', 'r'}},
+    {17, {'n', 'e', 'g', 'a', 't', 'i', 'v', 'e', '_', 'e', 'x', 'p', 'o', 'n', 'e', 'n', 't'}},
+    {20,
+     {'n', 'e', 'g', 'a', 't', 'i', 'v', 'e', '_', 'f', 'i', 'e', 'l', 'd', '_', 'w', 'i', 'd', 't',
+      'h'}},
+    {13, {'n', 'e', 'g', 'a', 't', 'i', 'v', 'e', '_', 's', 'i', 'z', 'e'}},
+    {8, {'n', 'o', '_', 'l', 'i', 'm', 'i', 't'}},
+    {9, {'n', 'o', 't', '_', 'f', 'o', 'u', 'n', 'd'}},
+    {12, {'n', 'o', 't', '_', 'p', 'o', 's', 's', 'i', 'b', 'l', 'e'}},
+    {8, {'o', 'v', 'e', 'r', 'f', 'l', 'o', 'w'}},
+    {9, {'u', 'n', 'd', 'e', 'f', 'i', 'n', 'e', 'd'}},
+    {9, {'u', 'n', 'd', 'e', 'r', 'f', 'l', 'o', 'w'}},
+    {9, {'w', 'r', 'o', 'n', 'g', '_', 't', 'a', 'g'}},
+    {10, {'w', 'r', 'o', 'n', 'g', '_', 't', 'y', 'p', 'e'}},
+    {11, {'z', 'e', 'r', 'o', '_', 'd', 'i', 'v', 'i', 'd', 'e'}},
+};
+
+string signame = SLNULL;
+string ivk_name = SLNULL;
+
+} // extern "C"
+
+static_assert(sizeof(Strings.null_) == 8, "the empty string occupies 8 bytes");
+static_assert(sizeof(struct norva_strings_block) ==
+                  8 + 24 + 16 + 32 + 28 + 20 + 28 + 40 + 44 + 32 + 20 + 24 + 28 + 20 + 24 + 24 +
+                      24 + 24 + 28,
+              "the standard strings lie one after another, each padded to 4 bytes");
+
+namespace norva {
+
+int fail(string message) { return signal(SLFAILURE, message); }
+int fail(const char *message) { return fail(str_from_cs(message)); }
+int not_possible(string message) { return signal(SLNOT_POSSIBLE, message); }
+int not_possible(const char *message) { return not_possible(str_from_cs(message)); }
+
+void out_of_memory() {
+  static const char text[] = "failure: out of memory\n";
+  fflush(stdout);
+  if (fwrite(text, 1, sizeof text - 1, stderr)) fflush(stderr);
+  std::_Exit(1);
+}
+
+void *gc_alloc(uint64_t bytes) {
+  if (bytes > SIZE_MAX) out_of_memory();
+  void *p = GC_malloc((size_t)bytes);
+  if (!p) out_of_memory();
+  return p;
+}
+
+void *gc_alloc_atomic(uint64_t bytes) {
+  if (bytes > SIZE_MAX) out_of_memory();
+  void *p = GC_malloc_atomic((size_t)bytes);
+  if (!p) out_of_memory();
+  return p;
+}
+
+// "unhandled exception: <name>", and " in <routine>" when a routine is named.
+static string unhandled_message(string prefix, string what, string routine) {
+  static STRING_REP(4) in = {4, {' ', 'i', 'n', ' '}};
+  if (routine->size == 0) return str_cat({prefix, what});
+  return str_cat({prefix, what, (string)&in, routine});
+}
+
+} // namespace norva
+
+using namespace norva;
+
+extern "C" void out_handler(string name) {
+  static STRING_REP(21) prefix = {21, {'u', 'n', 'h', 'a', 'n', 'd', 'l', 'e', 'd', ' ', 'e',
+                                       'x', 'c', 'e', 'p', 't', 'i', 'o', 'n', ':', ' '}};
+  if (str_equal(signame, SLFAILURE)) return;
+  sigarg_area[0] = word(unhandled_message((string)&prefix, signame, name));
+  signame = SLFAILURE;
+}
+
+extern "C" void noretval(string name) {
+  static STRING_REP(16) text = {16, {'n', 'o', ' ', 'r', 'e', 't', 'u', 'r', 'n', ' ', 'v', 'a',
+                                     'l', 'u', 'e', 's'}};
+  string message = (string)&text;
+  if (name->size != 0) message = unhandled_message(message, SLNULL, name);
+  sigarg_area[0] = word(message);
+  signame = SLFAILURE;
+}
+
+extern "C" int syserror(void) { return not_possible(strerror(errno)); }
+
+extern "C" void nop(void) {}
+extern "C" void catch_failure(string, int) {}
+extern "C" void catch_signal(string, int) {}

@@ -1,0 +1,78 @@
+// rt.h: what every runtime module shares: the public C interface, moving
+// words to and from pointers, raising signals, allocating cells and making
+// strings.  Entry points are extern "C" under their converted CLU names and
+// follow the return-code convention; nothing here throws.
+#pragma once
+
+#include <norva/norva.h>
+#include <norva/type.h>
+#include <norva/glo.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+namespace norva {
+
+// ---- words and pointers -------------------------------------------------
+
+template <class T> inline object word(T *p) { return (object)(intptr_t)p; }
+template <class T> inline T *ptr(object w) { return (T *)(intptr_t)w; }
+inline string as_string(object w) { return (string)(intptr_t)w; }
+
+// ---- results and signals ------------------------------------------------
+
+inline int ret(object v) {
+  retval_area[0] = v;
+  return RET;
+}
+template <class T> inline int ret(T *p) { return ret(word(p)); }
+inline int ret_bool(bool b) { return ret(b ? 1 : 0); }
+
+inline int signal(string name) {
+  signame = name;
+  return SIG;
+}
+inline int signal(string name, object arg) {
+  sigarg_area[0] = arg;
+  signame = name;
+  return SIG;
+}
+inline int signal(string name, string arg) { return signal(name, word(arg)); }
+
+// `failure` with a message; the char* form takes Shift_JIS text.
+int fail(string message);
+int fail(const char *message);
+// `not_possible` with a message.
+int not_possible(string message);
+int not_possible(const char *message);
+
+// ---- allocation ---------------------------------------------------------
+
+// Ends the program with a message: a direct-value routine has no way to
+// signal, and a heap that cannot grow leaves nothing sound to do.
+[[noreturn]] void out_of_memory();
+
+// Collected memory; sizes are computed by the caller in 64 bits so that no
+// count can wrap into a small request.  Never returns null.
+void *gc_alloc(uint64_t bytes);        // scanned by the collector
+void *gc_alloc_atomic(uint64_t bytes); // holds no references
+
+// ---- strings ------------------------------------------------------------
+
+inline int str_size(string s) { return s->size; }
+// A fresh cell for n codes (codes unset).  n must not be negative.
+string str_alloc(int64_t n);
+// A string of the bytes of an ASCII text (no code conversion).
+string str_ascii(const char *text);
+string str_ascii(const char *text, size_t n);
+// Concatenation of several strings in one cell; the shared empty string when
+// the result is empty.
+string str_cat(std::initializer_list<string> parts);
+bool str_equal(string a, string b);
+// The collected C text of a string in Shift_JIS (null when out of memory).
+char *str_to_cs(string s);
+// The string of a Shift_JIS C text.
+string str_from_cs(const char *cs);
+
+} // namespace norva

@@ -1,0 +1,277 @@
+// string: CLU's immutable text type, its direct-value routines, the
+// conversions to and from C text in Shift_JIS, and `hash`.
+#include "rt.h"
+#include "array.h"
+#include "coding.h"
+
+#include <gc.h>
+
+#include <cstring>
+
+namespace norva {
+
+string str_alloc(int64_t n) {
+  if (n < 0) n = 0;
+  string s = (string)gc_alloc_atomic(2 * (uint64_t)n + 6);
+  s->size = (int)n;
+  return s;
+}
+
+string str_ascii(const char *text, size_t n) {
+  if (n == 0) return SLNULL;
+  string s = str_alloc((int64_t)n);
+  for (size_t i = 0; i < n; i++) s->chars[i] = (unsigned char)text[i];
+  return s;
+}
+
+string str_ascii(const char *text) { return str_ascii(text, strlen(text)); }
+
+string str_cat(std::initializer_list<string> parts) {
+  int64_t n = 0;
+  for (string p : parts) n += p->size;
+  if (n == 0) return SLNULL;
+  string t = str_alloc(n);
+  t->size = 0;
+  for (string p : parts) OFstring_D__concat(t, p);
+  return t;
+}
+
+bool str_equal(string a, string b) {
+  return a == b || (a->size == b->size && memcmp(a->chars, b->chars, 2 * (size_t)a->size) == 0);
+}
+
+char *str_to_cs(string s) { return OFstring_D__s2cs(s); }
+string str_from_cs(const char *cs) { return OFstring_D__cs2s(cs); }
+
+} // namespace norva
+
+using namespace norva;
+
+namespace {
+
+// The shared conversion buffer of _cs2s (collected, reached from this static)
+// and the Shift_JIS decoder kept for the run.
+unsigned short *conv_buffer;
+size_t conv_capacity;
+ja_decoder *conv_decoder;
+
+constexpr size_t CONV_INITIAL = 16384;
+
+string substring(string s, int from, int count) {
+  if (count == 0) return SLNULL;
+  string t = str_alloc(count);
+  memcpy(t->chars, s->chars + from, 2 * (size_t)count);
+  return t;
+}
+
+int three_way(string a, string b) {
+  int n = a->size < b->size ? a->size : b->size;
+  for (int i = 0; i < n; i++) {
+    if (a->chars[i] != b->chars[i]) return (int)a->chars[i] - (int)b->chars[i];
+  }
+  return a->size - b->size;
+}
+
+struct chars_state {
+  string s;
+  int n;
+  int i;
+};
+
+} // namespace
+
+extern "C" {
+
+// ---- direct-value routines -------------------------------------------------
+
+string OFstring_D__alloc(object n) { return str_alloc(n); }
+
+string OFstring_D__predict(object n) {
+  string t = str_alloc(n);
+  t->size = 0;
+  return t;
+}
+
+string OFstring_D__concat(string t, string s) {
+  // Chains are mostly short parts: an inline copy beats a library call.
+  unsigned short *to = t->chars + t->size;
+  const unsigned short *from = s->chars;
+  int n = s->size;
+  if (n > 32) {
+    memcpy(to, from, 2 * (size_t)n);
+  } else {
+    for (int i = 0; i < n; i++) to[i] = from[i];
+  }
+  t->size += n;
+  return t;
+}
+
+int OFstring_D__equal(string s1, string s2) { return str_equal(s1, s2) ? 1 : 0; }
+
+int OFstring_D__cmp(string s1, string s2) { return three_way(s1, s2); }
+
+char *OFstring_D__s2cs(string s) {
+  size_t length = 0;
+  unsigned char *bytes = ja_encode_length(JA_SJIS, s->chars, s->size, &length);
+  if (!bytes) return nullptr;
+  char *cs = (char *)GC_malloc_atomic(length + 1);
+  if (!cs) return nullptr;
+  memcpy(cs, bytes, length + 1);
+  return cs;
+}
+
+string OFstring_D__cs2s(const char *cs) {
+  if (cs[0] == 0) return SLNULL;
+  if (!conv_decoder) {
+    conv_decoder = ja_create_decoder(JA_SJIS);
+    if (!conv_decoder) out_of_memory();
+  }
+  size_t m = strlen(cs) + 1;
+  if (!conv_buffer) {
+    size_t cap = m > CONV_INITIAL ? m : CONV_INITIAL;
+    conv_buffer = (unsigned short *)gc_alloc_atomic(2 * (uint64_t)cap);
+    conv_capacity = cap;
+  } else if (conv_capacity < m) {
+    void *p = GC_realloc(conv_buffer, 2 * m);
+    if (!p) out_of_memory();
+    conv_buffer = (unsigned short *)p;
+    conv_capacity = m;
+  }
+  // Decoding k bytes from state 0 gives at most k characters, the flush
+  // included, so m - 1 units are always enough.
+  int n = ja_decode(conv_decoder, (const unsigned char *)cs, (int)(m - 1), conv_buffer);
+  n += ja_flush_decoder(conv_decoder, conv_buffer + n);
+  string s = str_alloc(n);
+  memcpy(s->chars, conv_buffer, 2 * (size_t)n);
+  return s;
+}
+
+const char *OFstring_D__copy(const char *cs) { return cs; }
+
+// ---- CLU operations ------------------------------------------------------------
+
+int OFstring_Dsize(string s) { return ret(s->size); }
+
+int OFstring_Dempty(string s) { return ret_bool(s->size == 0); }
+
+int OFstring_Dfetch(string s, object i) {
+  if (i < 1 || i > s->size) return signal(SLBOUNDS);
+  return ret(s->chars[i - 1]);
+}
+
+int OFstring_Dindexs(string pat, string s) {
+  int m = pat->size, n = s->size;
+  if (m == 0) return ret(1);
+  unsigned short c0 = pat->chars[0];
+  for (int p = 0; p + m <= n; p++) {
+    if (s->chars[p] == c0 && memcmp(s->chars + p + 1, pat->chars + 1, 2 * (size_t)(m - 1)) == 0)
+      return ret(p + 1);
+  }
+  return ret(0);
+}
+
+int OFstring_Dindexc(object ch, string s) {
+  for (int i = 0; i < s->size; i++) {
+    if (s->chars[i] == ch) return ret(i + 1);
+  }
+  return ret(0);
+}
+
+int OFstring_Dc2s(object ch) {
+  string t = str_alloc(1);
+  t->chars[0] = (unsigned short)ch;
+  return ret(t);
+}
+
+int OFstring_Dconcat(string s1, string s2) { return ret(str_cat({s1, s2})); }
+
+int OFstring_Dappend(string s, object ch) {
+  string t = str_alloc((int64_t)s->size + 1);
+  memcpy(t->chars, s->chars, 2 * (size_t)s->size);
+  t->chars[s->size] = (unsigned short)ch;
+  return ret(t);
+}
+
+int OFstring_Drest(string s, object i) {
+  if (i < 1 || i > s->size + 1) return signal(SLBOUNDS);
+  if (i == 1) return ret(s);
+  return ret(substring(s, i - 1, s->size - i + 1));
+}
+
+int OFstring_Dsubstr(string s, object i, object k) {
+  if (k < 0) return signal(SLNEGATIVE_SIZE);
+  if (i < 1 || i > s->size + 1) return signal(SLBOUNDS);
+  int left = s->size - i + 1;
+  return ret(substring(s, i - 1, k < left ? k : left));
+}
+
+int OFstring_Ds2ac(string s) {
+  array_rep *a = OFarray_D__alloc(1, s->size);
+  for (int i = 0; i < s->size; i++) a->low_elt[i] = s->chars[i];
+  return ret(a);
+}
+
+int OFstring_Dac2s(array_rep *a) {
+  int64_t n = array_size(a);
+  if (n <= 0) return ret(SLNULL);
+  string t = str_alloc(n);
+  for (int64_t i = 0; i < n; i++) t->chars[i] = (unsigned short)a->low_elt[i];
+  return ret(t);
+}
+
+int OFstring_Ds2sc(string s) {
+  sequence_rep *q = OFsequence_D__alloc(s->size);
+  for (int i = 0; i < s->size; i++) q->elts[i] = s->chars[i];
+  return ret(q);
+}
+
+int OFstring_Dsc2s(sequence_rep *q) {
+  if (q->size <= 0) return ret(SLNULL);
+  string t = str_alloc(q->size);
+  for (int i = 0; i < q->size; i++) t->chars[i] = (unsigned short)q->elts[i];
+  return ret(t);
+}
+
+int OFstring_Dchars(int init, object **sp, string s) {
+  chars_state *st;
+  if (init) {
+    st = (chars_state *)gc_alloc(sizeof(chars_state));
+    st->s = s;
+    st->n = s->size;
+    st->i = 0;
+    *sp = (object *)st;
+  } else {
+    st = (chars_state *)*sp;
+  }
+  if (st->i >= st->n) return RET;
+  retval_area[0] = st->s->chars[st->i++];
+  return YIELD;
+}
+
+int OFstring_Dlt(string s1, string s2) { return ret_bool(three_way(s1, s2) < 0); }
+int OFstring_Dle(string s1, string s2) { return ret_bool(three_way(s1, s2) <= 0); }
+int OFstring_Dge(string s1, string s2) { return ret_bool(three_way(s1, s2) >= 0); }
+int OFstring_Dgt(string s1, string s2) { return ret_bool(three_way(s1, s2) > 0); }
+int OFstring_Dequal(string s1, string s2) { return ret_bool(str_equal(s1, s2)); }
+int OFstring_Dsimilar(string s1, string s2) { return ret_bool(str_equal(s1, s2)); }
+int OFstring_Dcopy(string s) { return ret(s); }
+
+int OFstring_Dwidth(string s) {
+  int w = 0;
+  for (int i = 0; i < s->size; i++) w += s->chars[i] > 255 ? 2 : 1;
+  return ret(w);
+}
+
+int OFstring_D__gcd(object, object) { return fail("string$_gcd: not implemented"); }
+
+int AFhash(string s, object n) {
+  if (n == 0) return fail("unhandled exception: zero_divide");
+  uint32_t sum = 0;
+  for (int i = 0; i < s->size; i++) sum += s->chars[i];
+  int64_t m = n < 0 ? -(int64_t)n : (int64_t)n;
+  int64_t v = (int32_t)sum;
+  int64_t r = v >= 0 ? v % m : (m - (-v) % m) % m;
+  return ret((object)r);
+}
+
+} // extern "C"

@@ -1,0 +1,52 @@
+// support.h: helpers for tests that call the runtime's C entry points.
+#pragma once
+
+#include "rt.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace norva_test {
+
+// A runtime string of a UTF-16 text (codes taken as they are).
+inline string S(std::u16string_view text) {
+  string s = norva::str_alloc((int64_t)text.size());
+  for (size_t i = 0; i < text.size(); i++) s->chars[i] = text[i];
+  return s;
+}
+inline string S(const char *ascii) { return norva::str_ascii(ascii); }
+
+// The codes of a runtime string.
+inline std::u16string U(string s) { return std::u16string(s->chars, s->chars + s->size); }
+inline std::u16string U(object w) { return U(norva::as_string(w)); }
+
+inline std::string ascii(string s) {
+  std::string out;
+  for (int i = 0; i < s->size; i++) out += (char)s->chars[i];
+  return out;
+}
+inline std::string ascii(object w) { return ascii(norva::as_string(w)); }
+
+// The pending signal's name as text, for readable failures.
+inline std::string pending() { return ascii(signame); }
+
+// The result of a call: its return code must be RET.
+#define EXPECT_RET(call) EXPECT_EQ((call), RET) << "signalled " << norva_test::pending()
+#define ASSERT_RET(call) ASSERT_EQ((call), RET) << "signalled " << norva_test::pending()
+// The call must signal `name`.
+#define EXPECT_SIGNAL(call, name)                                                                  \
+  do {                                                                                             \
+    ASSERT_EQ((call), SIG);                                                                        \
+    EXPECT_EQ(norva_test::pending(), name);                                                        \
+  } while (0)
+
+// Runs a program and collects its exit status and output streams.
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+RunResult run_program(const std::vector<std::string> &argv, const std::vector<std::string> &env = {});
+
+} // namespace norva_test
