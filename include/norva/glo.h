@@ -87,7 +87,55 @@ NORVA_ENTRY(int, AFhash, (string s, object n))
 /* ---- array ---- */
 NORVA_ENTRY(array_rep *, OFarray_D__alloc, (object low, object n))
 
+/* (end of array) */
+
 /* ---- sequence ---- */
 NORVA_ENTRY(sequence_rep *, OFsequence_D__alloc, (object n))
+
+/* (end of sequence) */
+
+/* ---- record and struct ---- */
+
+/* (end of record and struct) */
+
+/* ---- oneof and variant ---- */
+
+/* (end of oneof and variant) */
+
+/* ---- int, bool, null, char ---- */
+
+/* (end of int, bool, null, char) */
+
+/* ---- real ---- */
+
+/* (end of real) */
+
+/* ---- date and time ---- */
+
+/* (end of date and time) */
+
+/* ---- binary object stream (istream) ---- */
+
+/* (end of binary object stream (istream)) */
+
+/* ---- character stream ---- */
+
+/* (end of character stream) */
+
+/* ---- pretty-printing stream (pstream) ---- */
+
+/* (end of pretty-printing stream (pstream)) */
+
+/* ---- file names ---- */
+
+/* (end of file names) */
+
+/* ---- runtime environment and system interface ---- */
+
+/* (end of runtime environment and system interface) */
+
+/* ---- option parser ---- */
+
+/* (end of option parser) */
 
 #endif /* NORVA_GLO_H */
