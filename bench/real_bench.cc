@@ -26,23 +26,32 @@ int main() {
   }
   char buf[64];
 
-  double core = bench::median_seconds([&] {
-    for (float f : values) bench::keep(norva::real_format(f, buf));
-  }, 5);
-  double entry = bench::median_seconds([&] {
-    for (float f : values) bench::keep(OFreal_Dunparse(norva::word_of(f)));
-  }, 5);
-  double to_chars = bench::median_seconds([&] {
-    for (float f : values) {
-      auto r = std::to_chars(buf, buf + sizeof buf, f);
-      bench::keep(r.ptr);
-    }
-  }, 5);
-  double printf_g = bench::median_seconds([&] {
-    for (float f : values) bench::keep(snprintf(buf, sizeof buf, "%.9g", (double)f));
-  }, 5);
+  double core = bench::median_seconds(
+      [&] {
+        for (float f : values) bench::keep(norva::real_format(f, buf));
+      },
+      5);
+  double entry = bench::median_seconds(
+      [&] {
+        for (float f : values) bench::keep(OFreal_Dunparse(norva::word_of(f)));
+      },
+      5);
+  double to_chars = bench::median_seconds(
+      [&] {
+        for (float f : values) {
+          auto r = std::to_chars(buf, buf + sizeof buf, f);
+          bench::keep(r.ptr);
+        }
+      },
+      5);
+  double printf_g = bench::median_seconds(
+      [&] {
+        for (float f : values) bench::keep(snprintf(buf, sizeof buf, "%.9g", (double)f));
+      },
+      5);
 
-  bench::row("real unparse core (1M singles, to buffer)", core, to_chars, "std::to_chars float", 3.0);
+  bench::row("real unparse core (1M singles, to buffer)", core, to_chars, "std::to_chars float",
+             3.0);
   bench::row("real unparse core (1M singles, to buffer)", core, printf_g, "snprintf %.9g", 1.0);
   bench::row("real$unparse (1M singles, CLU string)", entry, to_chars, "std::to_chars float", 3.0);
   bench::row("real$unparse (1M singles, CLU string)", entry, printf_g, "snprintf %.9g", 1.0);

@@ -43,7 +43,9 @@ formatter &get_formatter() {
   return *fmt;
 }
 
-inline bool is_digit(uint32_t c) { return c - '0' <= 9; }
+inline bool is_digit(uint32_t c) {
+  return c - '0' <= 9;
+}
 
 template <class C> checked<float> parse_text(const C *s, size_t n) {
   // Only the decimal syntax: strtod alone would also take blanks, "inf",
@@ -105,9 +107,15 @@ num_sig real_checkrange(double x, bool range_error) {
   return num_sig::none;
 }
 
-checked<float> real_add(float a, float b) { return real_approx((double)a + (double)b); }
-checked<float> real_sub(float a, float b) { return real_approx((double)a - (double)b); }
-checked<float> real_mul(float a, float b) { return real_approx((double)a * (double)b); }
+checked<float> real_add(float a, float b) {
+  return real_approx((double)a + (double)b);
+}
+checked<float> real_sub(float a, float b) {
+  return real_approx((double)a - (double)b);
+}
+checked<float> real_mul(float a, float b) {
+  return real_approx((double)a * (double)b);
+}
 
 checked<float> real_div(float a, float b) {
   if (b == 0) return num_sig::zero_divide;
@@ -125,15 +133,20 @@ checked<float> real_power(float a, float b) {
   return real_approx(p);
 }
 
-float real_i2r(int32_t i) { return real_approx((double)i).value; }
+float real_i2r(int32_t i) {
+  return real_approx((double)i).value;
+}
 
 checked<int32_t> real_r2i(float a) {
   double whole;
   double frac = std::modf((double)a, &whole);
   double r;
-  if (frac == 0.5 || frac == -0.5) r = whole;
-  else if (a > 0) r = std::floor((double)a + 0.5);
-  else r = std::ceil((double)a - 0.5);
+  if (frac == 0.5 || frac == -0.5)
+    r = whole;
+  else if (a > 0)
+    r = std::floor((double)a + 0.5);
+  else
+    r = std::ceil((double)a - 0.5);
   if (!(r >= -2147483648.0 && r <= 2147483647.0)) return num_sig::overflow;
   return (int32_t)r;
 }
@@ -161,9 +174,15 @@ float real_mantissa(float a) {
   return (float)(a < 0 ? -v : v);
 }
 
-checked<float> real_parse(std::string_view t) { return parse_text(t.data(), t.size()); }
-checked<float> real_parse(std::u16string_view t) { return parse_text(t.data(), t.size()); }
-checked<float> real_parse(string s) { return parse_text(s->chars, (size_t)s->size); }
+checked<float> real_parse(std::string_view t) {
+  return parse_text(t.data(), t.size());
+}
+checked<float> real_parse(std::u16string_view t) {
+  return parse_text(t.data(), t.size());
+}
+checked<float> real_parse(string s) {
+  return parse_text(s->chars, (size_t)s->size);
+}
 
 int real_format(float a, char *buf) {
   formatter &f = get_formatter();
@@ -214,35 +233,91 @@ inline int ret_real(const checked<float> &c) {
 
 extern "C" {
 
-int OFreal_Dadd(object a, object b) { return ret_real(real_add(real_of(a), real_of(b))); }
-int OFreal_Dsub(object a, object b) { return ret_real(real_sub(real_of(a), real_of(b))); }
-int OFreal_Dmul(object a, object b) { return ret_real(real_mul(real_of(a), real_of(b))); }
-int OFreal_Ddiv(object a, object b) { return ret_real(real_div(real_of(a), real_of(b))); }
-int OFreal_Dpower(object a, object b) { return ret_real(real_power(real_of(a), real_of(b))); }
-int OFreal_Dminus(object a) { return ret(word_of(-real_of(a))); }
-int OFreal_Dabs(object a) { return ret(word_of(std::fabs(real_of(a)))); }
-int OFreal_Dmax(object a, object b) { return ret(real_of(a) >= real_of(b) ? a : b); }
-int OFreal_Dmin(object a, object b) { return ret(real_of(a) <= real_of(b) ? a : b); }
-int OFreal_Dlt(object a, object b) { return ret_bool(real_of(a) < real_of(b)); }
-int OFreal_Dle(object a, object b) { return ret_bool(real_of(a) <= real_of(b)); }
-int OFreal_Dge(object a, object b) { return ret_bool(real_of(a) >= real_of(b)); }
-int OFreal_Dgt(object a, object b) { return ret_bool(real_of(a) > real_of(b)); }
-int OFreal_Dequal(object a, object b) { return ret_bool(real_of(a) == real_of(b)); }
-int OFreal_Dsimilar(object a, object b) { return ret_bool(real_of(a) == real_of(b)); }
-int OFreal_Dcopy(object a) { return ret(a); }
-int OFreal_Di2r(object i) { return ret(word_of(real_i2r(i))); }
-int OFreal_Dr2i(object a) { return ret_checked(real_r2i(real_of(a))); }
-int OFreal_Dtrunc(object a) { return ret_checked(real_trunc(real_of(a))); }
-int OFreal_Dexponent(object a) { return ret_checked(real_exponent(real_of(a))); }
-int OFreal_Dmantissa(object a) { return ret(word_of(real_mantissa(real_of(a)))); }
-int OFreal_Dparse(string s) { return ret_real(real_parse(s)); }
-int OFreal_Dunparse(object a) { return ret(real_unparse(real_of(a))); }
-int OFreal_D__gcd(object, object) { return fail("real$_gcd: not implemented"); }
+int OFreal_Dadd(object a, object b) {
+  return ret_real(real_add(real_of(a), real_of(b)));
+}
+int OFreal_Dsub(object a, object b) {
+  return ret_real(real_sub(real_of(a), real_of(b)));
+}
+int OFreal_Dmul(object a, object b) {
+  return ret_real(real_mul(real_of(a), real_of(b)));
+}
+int OFreal_Ddiv(object a, object b) {
+  return ret_real(real_div(real_of(a), real_of(b)));
+}
+int OFreal_Dpower(object a, object b) {
+  return ret_real(real_power(real_of(a), real_of(b)));
+}
+int OFreal_Dminus(object a) {
+  return ret(word_of(-real_of(a)));
+}
+int OFreal_Dabs(object a) {
+  return ret(word_of(std::fabs(real_of(a))));
+}
+int OFreal_Dmax(object a, object b) {
+  return ret(real_of(a) >= real_of(b) ? a : b);
+}
+int OFreal_Dmin(object a, object b) {
+  return ret(real_of(a) <= real_of(b) ? a : b);
+}
+int OFreal_Dlt(object a, object b) {
+  return ret_bool(real_of(a) < real_of(b));
+}
+int OFreal_Dle(object a, object b) {
+  return ret_bool(real_of(a) <= real_of(b));
+}
+int OFreal_Dge(object a, object b) {
+  return ret_bool(real_of(a) >= real_of(b));
+}
+int OFreal_Dgt(object a, object b) {
+  return ret_bool(real_of(a) > real_of(b));
+}
+int OFreal_Dequal(object a, object b) {
+  return ret_bool(real_of(a) == real_of(b));
+}
+int OFreal_Dsimilar(object a, object b) {
+  return ret_bool(real_of(a) == real_of(b));
+}
+int OFreal_Dcopy(object a) {
+  return ret(a);
+}
+int OFreal_Di2r(object i) {
+  return ret(word_of(real_i2r(i)));
+}
+int OFreal_Dr2i(object a) {
+  return ret_checked(real_r2i(real_of(a)));
+}
+int OFreal_Dtrunc(object a) {
+  return ret_checked(real_trunc(real_of(a)));
+}
+int OFreal_Dexponent(object a) {
+  return ret_checked(real_exponent(real_of(a)));
+}
+int OFreal_Dmantissa(object a) {
+  return ret(word_of(real_mantissa(real_of(a))));
+}
+int OFreal_Dparse(string s) {
+  return ret_real(real_parse(s));
+}
+int OFreal_Dunparse(object a) {
+  return ret(real_unparse(real_of(a)));
+}
+int OFreal_D__gcd(object, object) {
+  return fail("real$_gcd: not implemented");
+}
 
-int OFreal_D__real__max(void) { return ret(word_of(FLT_MAX)); }
-int OFreal_D__real__min(void) { return ret(word_of(FLT_MIN)); }
-int OFreal_D__max__width(void) { return ret(get_formatter().max_width); }
-int OFreal_D__exp__width(void) { return ret(get_formatter().exp_width); }
+int OFreal_D__real__max(void) {
+  return ret(word_of(FLT_MAX));
+}
+int OFreal_D__real__min(void) {
+  return ret(word_of(FLT_MIN));
+}
+int OFreal_D__max__width(void) {
+  return ret(get_formatter().max_width);
+}
+int OFreal_D__exp__width(void) {
+  return ret(get_formatter().exp_width);
+}
 
 int OFreal_D__unparse(object a) {
   formatter &f = get_formatter();
@@ -253,11 +328,21 @@ int OFreal_D__unparse(object a) {
   return RET;
 }
 
-object OFreal_Dlit(double x) { return word_of((float)x); }
-object OFreal_D__d2r(double x) { return word_of((float)x); }
-double OFreal_D__r2d(object r) { return (double)real_of(r); }
-double OFreal_D__huge__val(void) { return HUGE_VAL; }
-int OFreal_D__approx(double x) { return ret_real(real_approx(x)); }
+object OFreal_Dlit(double x) {
+  return word_of((float)x);
+}
+object OFreal_D__d2r(double x) {
+  return word_of((float)x);
+}
+double OFreal_D__r2d(object r) {
+  return (double)real_of(r);
+}
+double OFreal_D__huge__val(void) {
+  return HUGE_VAL;
+}
+int OFreal_D__approx(double x) {
+  return ret_real(real_approx(x));
+}
 int OFreal_D__checkrange(double x) {
   num_sig sig = real_checkrange(x, errno == ERANGE);
   return sig == num_sig::none ? RET : signal(sig_string(sig));
