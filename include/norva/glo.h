@@ -201,6 +201,116 @@ NORVA_ENTRY(int, OFvariant_D__gcd, (object x, object tab))
 /* (end of oneof and variant) */
 
 /* ---- int, bool, null, char ---- */
+NORVA_ENTRY(int, OFint_Dadd, (object a, object b))
+NORVA_ENTRY(int, OFint_Dsub, (object a, object b))
+NORVA_ENTRY(int, OFint_Dmul, (object a, object b))
+NORVA_ENTRY(int, OFint_Dminus, (object a))
+NORVA_ENTRY(int, OFint_Dabs, (object a))
+NORVA_ENTRY(int, OFint_Ddiv, (object a, object b))
+NORVA_ENTRY(int, OFint_Dmod, (object a, object b))
+NORVA_ENTRY(int, OFint_Dpower, (object a, object n))
+NORVA_ENTRY(int, OFint_Dmax, (object a, object b))
+NORVA_ENTRY(int, OFint_Dmin, (object a, object b))
+NORVA_ENTRY(int, OFint_Dlt, (object a, object b))
+NORVA_ENTRY(int, OFint_Dle, (object a, object b))
+NORVA_ENTRY(int, OFint_Dge, (object a, object b))
+NORVA_ENTRY(int, OFint_Dgt, (object a, object b))
+NORVA_ENTRY(int, OFint_Dequal, (object a, object b))
+NORVA_ENTRY(int, OFint_Dsimilar, (object a, object b))
+NORVA_ENTRY(int, OFint_Dcopy, (object a))
+NORVA_ENTRY(int, OFint_Dfrom__to, (int init, object **sp, object from, object to))
+NORVA_ENTRY(int, OFint_Dfrom__to__by, (int init, object **sp, object from, object to, object by))
+NORVA_ENTRY(int, OFint_Dparse, (string s))
+NORVA_ENTRY(int, OFint_Dunparse, (object a))
+NORVA_ENTRY(int, OFint_D__gcd, (object x, object tab))
+NORVA_ENTRY(int, AFi__oparse, (string s))
+NORVA_ENTRY(int, AFi__ounparse, (object i))
+NORVA_ENTRY(int, AFi__hparse, (string s))
+NORVA_ENTRY(int, AFi__hunparse, (object i))
+
+NORVA_ENTRY(int, OFbool_Dand, (object a, object b))
+NORVA_ENTRY(int, OFbool_Dor, (object a, object b))
+NORVA_ENTRY(int, OFbool_Dnot, (object a))
+NORVA_ENTRY(int, OFbool_Dequal, (object a, object b))
+NORVA_ENTRY(int, OFbool_Dsimilar, (object a, object b))
+NORVA_ENTRY(int, OFbool_Dcopy, (object a))
+NORVA_ENTRY(int, OFbool_D__gcd, (object x, object tab))
+
+NORVA_ENTRY(int, OFnull_Dequal, (object a, object b))
+NORVA_ENTRY(int, OFnull_Dsimilar, (object a, object b))
+NORVA_ENTRY(int, OFnull_Dcopy, (object a))
+NORVA_ENTRY(int, OFnull_D__gcd, (object x, object tab))
+
+NORVA_ENTRY(int, OFchar_Di2c, (object i))
+NORVA_ENTRY(int, OFchar_Dc2i, (object ch))
+NORVA_ENTRY(int, OFchar_Dlt, (object a, object b))
+NORVA_ENTRY(int, OFchar_Dle, (object a, object b))
+NORVA_ENTRY(int, OFchar_Dge, (object a, object b))
+NORVA_ENTRY(int, OFchar_Dgt, (object a, object b))
+NORVA_ENTRY(int, OFchar_Dequal, (object a, object b))
+NORVA_ENTRY(int, OFchar_Dsimilar, (object a, object b))
+NORVA_ENTRY(int, OFchar_Dcopy, (object ch))
+NORVA_ENTRY(int, OFchar_Dwidth, (object ch))
+NORVA_ENTRY(int, OFchar_D__gcd, (object x, object tab))
+
+/* Inline forms of optimized code.  They yield the normal result and never
+   signal: int arithmetic wraps (computed unsigned, so it is defined in C
+   and C++ alike); div and mod divide by |b| in unsigned arithmetic, so no
+   operands trap, and keep |b| and an intermediate in the caller's two
+   scratch ints t1, t2.  The check macros are true exactly when the checked
+   operation would signal. */
+#define OMnull_Dequal(a, b) TRUE
+#define OMnull_Dsimilar(a, b) TRUE
+#define OMnull_Dcopy(a) NIL
+
+#define OMbool_Dand(a, b) ((a) && (b))
+#define OMbool_Dor(a, b) ((a) || (b))
+#define OMbool_Dnot(a) (!(a))
+#define OMbool_Dequal(a, b) ((a) == (b))
+#define OMbool_Dsimilar(a, b) ((a) == (b))
+#define OMbool_Dcopy(a) (a)
+
+#define OMint_Dadd(a, b) ((int)((unsigned)(a) + (unsigned)(b)))
+#define OMint_Dsub(a, b) ((int)((unsigned)(a) - (unsigned)(b)))
+#define OMint_Dmul(a, b) ((int)((unsigned)(a) * (unsigned)(b)))
+#define OMint_Dminus(a) ((int)(0u - (unsigned)(a)))
+#define OMint_Dabs(a) ((a) < 0 ? (int)(0u - (unsigned)(a)) : (int)(a))
+#define OMint_Dmax(a, b) ((a) > (b) ? (a) : (b))
+#define OMint_Dmin(a, b) ((a) < (b) ? (a) : (b))
+#define OMint_Dlt(a, b) ((a) < (b))
+#define OMint_Dle(a, b) ((a) <= (b))
+#define OMint_Dge(a, b) ((a) >= (b))
+#define OMint_Dgt(a, b) ((a) > (b))
+#define OMint_Dequal(a, b) ((a) == (b))
+#define OMint_Dsimilar(a, b) ((a) == (b))
+#define OMint_Dcopy(a) (a)
+#define OMint_Dzero__divide(b) ((b) == 0)
+/* t1 = |b|; for a < 0, t2 = |a| mod |b| (mod) or the rounded-up quotient
+   |a| / |b| (div). */
+#define NORVA_INT_MAGNITUDE(b) ((int)((b) < 0 ? 0u - (unsigned)(b) : (unsigned)(b)))
+#define OMint_Dmod(a, b, t1, t2)                                                                   \
+  ((t1) = NORVA_INT_MAGNITUDE(b),                                                                          \
+   (a) >= 0 ? (int)((unsigned)(a) % (unsigned)(t1))                                                \
+            : ((t2) = (int)((0u - (unsigned)(a)) % (unsigned)(t1))) == 0                           \
+                  ? 0                                                                              \
+                  : (int)((unsigned)(t1) - (unsigned)(t2)))
+#define OMint_Ddiv(a, b, t1, t2)                                                                   \
+  ((t1) = NORVA_INT_MAGNITUDE(b),                                                                          \
+   (t2) = (a) >= 0 ? (int)((unsigned)(a) / (unsigned)(t1))                                         \
+                   : (int)(0u - ((0u - (unsigned)(a)) / (unsigned)(t1) +                           \
+                                 ((0u - (unsigned)(a)) % (unsigned)(t1) != 0))),                   \
+   (b) < 0 ? (int)(0u - (unsigned)(t2)) : (t2))
+
+#define OMchar_Dc2i(ch) (ch)
+#define OMchar_Dlt(a, b) ((a) < (b))
+#define OMchar_Dle(a, b) ((a) <= (b))
+#define OMchar_Dge(a, b) ((a) >= (b))
+#define OMchar_Dgt(a, b) ((a) > (b))
+#define OMchar_Dequal(a, b) ((a) == (b))
+#define OMchar_Dsimilar(a, b) ((a) == (b))
+#define OMchar_Dcopy(ch) (ch)
+#define OMchar_Dillegal__char(i) ((unsigned)(i) > 0x7E7Eu)
+#define OMchar_Di2c(i) (i)
 
 /* (end of int, bool, null, char) */
 
