@@ -86,23 +86,231 @@ NORVA_ENTRY(int, AFhash, (string s, object n))
 
 /* ---- array ---- */
 NORVA_ENTRY(array_rep *, OFarray_D__alloc, (object low, object n))
+NORVA_ENTRY(int, OFarray_Dcreate, (object low))
+NORVA_ENTRY(int, OFarray_Dnew, (void))
+NORVA_ENTRY(int, OFarray_Dpredict, (object low, object n))
+NORVA_ENTRY(int, OFarray_Dfill, (object low, object n, object v))
+NORVA_ENTRY(int, OFarray_Dfill__copy, (object * oplist, object low, object n, object v))
+NORVA_ENTRY(int, OFarray_Dcons, (sequence_rep * q))
+NORVA_ENTRY(int, OFarray_Dcons2, (object low, sequence_rep * q))
+NORVA_ENTRY(int, OFarray_Dlow, (array_rep * a))
+NORVA_ENTRY(int, OFarray_Dhigh, (array_rep * a))
+NORVA_ENTRY(int, OFarray_Dsize, (array_rep * a))
+NORVA_ENTRY(int, OFarray_Dempty, (array_rep * a))
+NORVA_ENTRY(int, OFarray_Dset__low, (array_rep * a, object low))
+NORVA_ENTRY(int, OFarray_Dtrim, (array_rep * a, object low, object n))
+NORVA_ENTRY(int, OFarray_Dfetch, (array_rep * a, object i))
+NORVA_ENTRY(int, OFarray_Dstore, (array_rep * a, object i, object v))
+NORVA_ENTRY(int, OFarray_Dbottom, (array_rep * a))
+NORVA_ENTRY(int, OFarray_Dtop, (array_rep * a))
+NORVA_ENTRY(int, OFarray_Daddh, (array_rep * a, object v))
+NORVA_ENTRY(int, OFarray_Daddl, (array_rep * a, object v))
+NORVA_ENTRY(int, OFarray_Dremh, (array_rep * a))
+NORVA_ENTRY(int, OFarray_Dreml, (array_rep * a))
+NORVA_ENTRY(int, OFarray_Delements, (int init, object **sp, array_rep *a))
+NORVA_ENTRY(int, OFarray_Dindexes, (int init, object **sp, array_rep *a))
+NORVA_ENTRY(int, OFarray_Dequal, (array_rep * a, array_rep *b))
+NORVA_ENTRY(int, OFarray_Dsimilar, (object * oplist, array_rep *a, array_rep *b))
+NORVA_ENTRY(int, OFarray_Dsimilar1, (object * oplist, array_rep *a, array_rep *b))
+NORVA_ENTRY(int, OFarray_Dcopy, (object * oplist, array_rep *a))
+NORVA_ENTRY(int, OFarray_Dcopy1, (array_rep * a))
+NORVA_ENTRY(int, OFarray_D__gcd, (object x, object tab))
 
 /* (end of array) */
 
 /* ---- sequence ---- */
 NORVA_ENTRY(sequence_rep *, OFsequence_D__alloc, (object n))
+NORVA_ENTRY(int, OFsequence_Dnew, (void))
+NORVA_ENTRY(int, OFsequence_Dsize, (sequence_rep * q))
+NORVA_ENTRY(int, OFsequence_Dempty, (sequence_rep * q))
+NORVA_ENTRY(int, OFsequence_Dfetch, (sequence_rep * q, object i))
+NORVA_ENTRY(int, OFsequence_Dbottom, (sequence_rep * q))
+NORVA_ENTRY(int, OFsequence_Dtop, (sequence_rep * q))
+NORVA_ENTRY(int, OFsequence_Dreplace, (sequence_rep * q, object i, object v))
+NORVA_ENTRY(int, OFsequence_Daddh, (sequence_rep * q, object v))
+NORVA_ENTRY(int, OFsequence_Daddl, (sequence_rep * q, object v))
+NORVA_ENTRY(int, OFsequence_Dremh, (sequence_rep * q))
+NORVA_ENTRY(int, OFsequence_Dreml, (sequence_rep * q))
+NORVA_ENTRY(int, OFsequence_Dsubseq, (sequence_rep * q, object i, object k))
+NORVA_ENTRY(int, OFsequence_Dfill, (object k, object v))
+NORVA_ENTRY(int, OFsequence_Dfill__copy, (object * oplist, object k, object v))
+NORVA_ENTRY(int, OFsequence_De2s, (object v))
+NORVA_ENTRY(int, OFsequence_Dconcat, (sequence_rep * q1, sequence_rep *q2))
+NORVA_ENTRY(int, OFsequence_Da2s, (array_rep * a))
+NORVA_ENTRY(int, OFsequence_Ds2a, (sequence_rep * q))
+NORVA_ENTRY(int, OFsequence_Delements, (int init, object **sp, sequence_rep *q))
+NORVA_ENTRY(int, OFsequence_Dindexes, (int init, object **sp, sequence_rep *q))
+NORVA_ENTRY(int, OFsequence_Dequal, (object * oplist, sequence_rep *q1, sequence_rep *q2))
+NORVA_ENTRY(int, OFsequence_Dsimilar, (object * oplist, sequence_rep *q1, sequence_rep *q2))
+NORVA_ENTRY(int, OFsequence_Dcopy, (object * oplist, sequence_rep *q))
+NORVA_ENTRY(int, OFsequence_D__gcd, (object x, object tab))
 
 /* (end of sequence) */
 
 /* ---- record and struct ---- */
+/* Selector operations take the 1-based field number first (fields in
+   alphabetical order of their names). */
+NORVA_ENTRY(record_rep *, OFrecord_D__alloc, (object n))
+NORVA_ENTRY(int, OFrecord_Dget, (object k, record_rep *r))
+NORVA_ENTRY(int, OFrecord_Dset, (object k, record_rep *r, object v))
+NORVA_ENTRY(int, OFrecord_Dr__gets__r, (record_rep * r1, record_rep *r2))
+NORVA_ENTRY(int, OFrecord_Dr__gets__s, (record_rep * r, record_rep *s))
+NORVA_ENTRY(int, OFrecord_Dequal, (record_rep * r1, record_rep *r2))
+NORVA_ENTRY(int, OFrecord_Dsimilar, (object * oplist, record_rep *r1, record_rep *r2))
+NORVA_ENTRY(int, OFrecord_Dsimilar1, (object * oplist, record_rep *r1, record_rep *r2))
+NORVA_ENTRY(int, OFrecord_Dcopy, (object * oplist, record_rep *r))
+NORVA_ENTRY(int, OFrecord_Dcopy1, (record_rep * r))
+NORVA_ENTRY(int, OFrecord_D__gcd, (object x, object tab))
+NORVA_ENTRY(record_rep *, OFstruct_D__alloc, (object n))
+NORVA_ENTRY(int, OFstruct_Dget, (object k, record_rep *s))
+NORVA_ENTRY(int, OFstruct_Dreplace, (object k, record_rep *s, object v))
+NORVA_ENTRY(int, OFstruct_Ds2r, (record_rep * s))
+NORVA_ENTRY(int, OFstruct_Dr2s, (record_rep * r))
+NORVA_ENTRY(int, OFstruct_Dequal, (object * oplist, record_rep *s1, record_rep *s2))
+NORVA_ENTRY(int, OFstruct_Dsimilar, (object * oplist, record_rep *s1, record_rep *s2))
+NORVA_ENTRY(int, OFstruct_Dcopy, (object * oplist, record_rep *s))
+NORVA_ENTRY(int, OFstruct_D__gcd, (object x, object tab))
 
 /* (end of record and struct) */
 
 /* ---- oneof and variant ---- */
+/* Selector operations take the 1-based tag number first (tags in
+   alphabetical order of their names). */
+NORVA_ENTRY(int, OFoneof_Dmake, (object t, object v))
+NORVA_ENTRY(int, OFoneof_Dis, (object t, oneof o))
+NORVA_ENTRY(int, OFoneof_Dvalue, (object t, oneof o))
+NORVA_ENTRY(int, OFoneof_Do2v, (oneof o))
+NORVA_ENTRY(int, OFoneof_Dv2o, (oneof v))
+NORVA_ENTRY(int, OFoneof_Dequal, (object * oplist, oneof o1, oneof o2))
+NORVA_ENTRY(int, OFoneof_Dsimilar, (object * oplist, oneof o1, oneof o2))
+NORVA_ENTRY(int, OFoneof_Dcopy, (object * oplist, oneof o))
+NORVA_ENTRY(int, OFoneof_D__gcd, (object x, object tab))
+NORVA_ENTRY(int, OFvariant_Dmake, (object t, object v))
+NORVA_ENTRY(int, OFvariant_Dchange, (object t, oneof v, object x))
+NORVA_ENTRY(int, OFvariant_Dis, (object t, oneof v))
+NORVA_ENTRY(int, OFvariant_Dvalue, (object t, oneof v))
+NORVA_ENTRY(int, OFvariant_Dv__gets__v, (oneof va, oneof vb))
+NORVA_ENTRY(int, OFvariant_Dv__gets__o, (oneof v, oneof o))
+NORVA_ENTRY(int, OFvariant_Dequal, (oneof va, oneof vb))
+NORVA_ENTRY(int, OFvariant_Dsimilar, (object * oplist, oneof va, oneof vb))
+NORVA_ENTRY(int, OFvariant_Dsimilar1, (object * oplist, oneof va, oneof vb))
+NORVA_ENTRY(int, OFvariant_Dcopy, (object * oplist, oneof v))
+NORVA_ENTRY(int, OFvariant_Dcopy1, (oneof v))
+NORVA_ENTRY(int, OFvariant_D__gcd, (object x, object tab))
 
 /* (end of oneof and variant) */
 
 /* ---- int, bool, null, char ---- */
+NORVA_ENTRY(int, OFint_Dadd, (object a, object b))
+NORVA_ENTRY(int, OFint_Dsub, (object a, object b))
+NORVA_ENTRY(int, OFint_Dmul, (object a, object b))
+NORVA_ENTRY(int, OFint_Dminus, (object a))
+NORVA_ENTRY(int, OFint_Dabs, (object a))
+NORVA_ENTRY(int, OFint_Ddiv, (object a, object b))
+NORVA_ENTRY(int, OFint_Dmod, (object a, object b))
+NORVA_ENTRY(int, OFint_Dpower, (object a, object n))
+NORVA_ENTRY(int, OFint_Dmax, (object a, object b))
+NORVA_ENTRY(int, OFint_Dmin, (object a, object b))
+NORVA_ENTRY(int, OFint_Dlt, (object a, object b))
+NORVA_ENTRY(int, OFint_Dle, (object a, object b))
+NORVA_ENTRY(int, OFint_Dge, (object a, object b))
+NORVA_ENTRY(int, OFint_Dgt, (object a, object b))
+NORVA_ENTRY(int, OFint_Dequal, (object a, object b))
+NORVA_ENTRY(int, OFint_Dsimilar, (object a, object b))
+NORVA_ENTRY(int, OFint_Dcopy, (object a))
+NORVA_ENTRY(int, OFint_Dfrom__to, (int init, object **sp, object from, object to))
+NORVA_ENTRY(int, OFint_Dfrom__to__by, (int init, object **sp, object from, object to, object by))
+NORVA_ENTRY(int, OFint_Dparse, (string s))
+NORVA_ENTRY(int, OFint_Dunparse, (object a))
+NORVA_ENTRY(int, OFint_D__gcd, (object x, object tab))
+NORVA_ENTRY(int, AFi__oparse, (string s))
+NORVA_ENTRY(int, AFi__ounparse, (object i))
+NORVA_ENTRY(int, AFi__hparse, (string s))
+NORVA_ENTRY(int, AFi__hunparse, (object i))
+
+NORVA_ENTRY(int, OFbool_Dand, (object a, object b))
+NORVA_ENTRY(int, OFbool_Dor, (object a, object b))
+NORVA_ENTRY(int, OFbool_Dnot, (object a))
+NORVA_ENTRY(int, OFbool_Dequal, (object a, object b))
+NORVA_ENTRY(int, OFbool_Dsimilar, (object a, object b))
+NORVA_ENTRY(int, OFbool_Dcopy, (object a))
+NORVA_ENTRY(int, OFbool_D__gcd, (object x, object tab))
+
+NORVA_ENTRY(int, OFnull_Dequal, (object a, object b))
+NORVA_ENTRY(int, OFnull_Dsimilar, (object a, object b))
+NORVA_ENTRY(int, OFnull_Dcopy, (object a))
+NORVA_ENTRY(int, OFnull_D__gcd, (object x, object tab))
+
+NORVA_ENTRY(int, OFchar_Di2c, (object i))
+NORVA_ENTRY(int, OFchar_Dc2i, (object ch))
+NORVA_ENTRY(int, OFchar_Dlt, (object a, object b))
+NORVA_ENTRY(int, OFchar_Dle, (object a, object b))
+NORVA_ENTRY(int, OFchar_Dge, (object a, object b))
+NORVA_ENTRY(int, OFchar_Dgt, (object a, object b))
+NORVA_ENTRY(int, OFchar_Dequal, (object a, object b))
+NORVA_ENTRY(int, OFchar_Dsimilar, (object a, object b))
+NORVA_ENTRY(int, OFchar_Dcopy, (object ch))
+NORVA_ENTRY(int, OFchar_Dwidth, (object ch))
+NORVA_ENTRY(int, OFchar_D__gcd, (object x, object tab))
+
+/* Inline forms of optimized code.  They yield the normal result and never
+   signal: int arithmetic wraps (computed unsigned, so it is defined in C
+   and C++ alike); div and mod divide by |b| in unsigned arithmetic, so no
+   operands trap, and keep |b| and an intermediate in the caller's two
+   scratch ints t1, t2.  The check macros are true exactly when the checked
+   operation would signal. */
+#define OMnull_Dequal(a, b) TRUE
+#define OMnull_Dsimilar(a, b) TRUE
+#define OMnull_Dcopy(a) NIL
+
+#define OMbool_Dand(a, b) ((a) && (b))
+#define OMbool_Dor(a, b) ((a) || (b))
+#define OMbool_Dnot(a) (!(a))
+#define OMbool_Dequal(a, b) ((a) == (b))
+#define OMbool_Dsimilar(a, b) ((a) == (b))
+#define OMbool_Dcopy(a) (a)
+
+#define OMint_Dadd(a, b) ((int)((unsigned)(a) + (unsigned)(b)))
+#define OMint_Dsub(a, b) ((int)((unsigned)(a) - (unsigned)(b)))
+#define OMint_Dmul(a, b) ((int)((unsigned)(a) * (unsigned)(b)))
+#define OMint_Dminus(a) ((int)(0u - (unsigned)(a)))
+#define OMint_Dabs(a) ((a) < 0 ? (int)(0u - (unsigned)(a)) : (int)(a))
+#define OMint_Dmax(a, b) ((a) > (b) ? (a) : (b))
+#define OMint_Dmin(a, b) ((a) < (b) ? (a) : (b))
+#define OMint_Dlt(a, b) ((a) < (b))
+#define OMint_Dle(a, b) ((a) <= (b))
+#define OMint_Dge(a, b) ((a) >= (b))
+#define OMint_Dgt(a, b) ((a) > (b))
+#define OMint_Dequal(a, b) ((a) == (b))
+#define OMint_Dsimilar(a, b) ((a) == (b))
+#define OMint_Dcopy(a) (a)
+#define OMint_Dzero__divide(b) ((b) == 0)
+/* t1 = |b|; for a < 0, t2 = |a| mod |b| (mod) or the rounded-up quotient
+   |a| / |b| (div). */
+#define NORVA_INT_MAGNITUDE(b) ((int)((b) < 0 ? 0u - (unsigned)(b) : (unsigned)(b)))
+#define OMint_Dmod(a, b, t1, t2)                                                                   \
+  ((t1) = NORVA_INT_MAGNITUDE(b),                                                                          \
+   (a) >= 0 ? (int)((unsigned)(a) % (unsigned)(t1))                                                \
+            : ((t2) = (int)((0u - (unsigned)(a)) % (unsigned)(t1))) == 0                           \
+                  ? 0                                                                              \
+                  : (int)((unsigned)(t1) - (unsigned)(t2)))
+#define OMint_Ddiv(a, b, t1, t2)                                                                   \
+  ((t1) = NORVA_INT_MAGNITUDE(b),                                                                          \
+   (t2) = (a) >= 0 ? (int)((unsigned)(a) / (unsigned)(t1))                                         \
+                   : (int)(0u - ((0u - (unsigned)(a)) / (unsigned)(t1) +                           \
+                                 ((0u - (unsigned)(a)) % (unsigned)(t1) != 0))),                   \
+   (b) < 0 ? (int)(0u - (unsigned)(t2)) : (t2))
+
+#define OMchar_Dc2i(ch) (ch)
+#define OMchar_Dlt(a, b) ((a) < (b))
+#define OMchar_Dle(a, b) ((a) <= (b))
+#define OMchar_Dge(a, b) ((a) >= (b))
+#define OMchar_Dgt(a, b) ((a) > (b))
+#define OMchar_Dequal(a, b) ((a) == (b))
+#define OMchar_Dsimilar(a, b) ((a) == (b))
+#define OMchar_Dcopy(ch) (ch)
+#define OMchar_Dillegal__char(i) ((unsigned)(i) > 0x7E7Eu)
+#define OMchar_Di2c(i) (i)
 
 /* (end of int, bool, null, char) */
 
