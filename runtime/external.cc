@@ -402,8 +402,18 @@ int AF__get__runtime(void) {
 
 // ---- processes -------------------------------------------------------------------------------
 
-int AF__external__exit(object status) {
-  host::exit_program(status);
+int AF__external__exit(object status) { host::exit_program(status); }
+
+// Runs the command interpreter and returns when it ends; its status is not
+// looked at.  An interpreter that cannot be started says so on the error
+// output, as a shell would.
+int AF__external__suspend(void) {
+  if (host::run_shell() != 0) {
+    const char *shell = host::get_env("SHELL");
+    fprintf(stderr, "%s: %s\n", shell && *shell ? shell : "/bin/sh", strerror(errno));
+    fflush(stderr);
+  }
+  return RET;
 }
 
 } // extern "C"

@@ -4,6 +4,7 @@
 // Arithmetic runs in 64 bits; a result whose days no longer fit in an int
 // signals overflow instead of wrapping.
 #include "date.h"
+#include "int.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,12 +13,12 @@ using namespace norva;
 
 namespace {
 
-STRING_REP(14)
-lit_negative_time = {14, {'n', 'e', 'g', 'a', 't', 'i', 'v', 'e', '_', 't', 'i', 'm', 'e'}};
-STRING_REP(19)
-lit_negative_multiplier = {19,
-                           {'n', 'e', 'g', 'a', 't', 'i', 'v', 'e', '_', 'm', 'u', 'l', 't', 'i',
-                            'p', 'l', 'i', 'e', 'r'}};
+// clang-format off
+STRING_REP(13) lit_negative_time = {13, {'n', 'e', 'g', 'a', 't', 'i', 'v', 'e', '_',
+                                         't', 'i', 'm', 'e'}};
+STRING_REP(19) lit_negative_multiplier = {19, {'n', 'e', 'g', 'a', 't', 'i', 'v', 'e', '_',
+                                               'm', 'u', 'l', 't', 'i', 'p', 'l', 'i', 'e', 'r'}};
+// clang-format on
 STRING_REP(11) lit_bad_divisor = {11, {'b', 'a', 'd', '_', 'd', 'i', 'v', 'i', 's', 'o', 'r'}};
 
 // The fields from the smallest unit up, with their bases; days have none.
@@ -72,30 +73,13 @@ int compare(time_value a, time_value b) {
   return 0;
 }
 
-// A decimal int as `int$parse` reads it: an optional first sign (a sign
-// alone is 0), then digits only.
-enum class parsed { ok, bad_format, overflow };
-
-parsed parse_int(string s, int from, int to, int64_t *out) {
-  if (from >= to) return parsed::bad_format;
-  int64_t sign = 1, value = 0;
-  int i = from;
-  if (s->chars[i] == '+' || s->chars[i] == '-') {
-    if (s->chars[i] == '-') sign = -1;
-    i++;
-  }
-  for (; i < to; i++) {
-    unsigned c = s->chars[i];
-    if (c < '0' || c > '9') return parsed::bad_format;
-    value = value * 10 + sign * (int64_t)(c - '0');
-    if (value > INT32_MAX || value < INT32_MIN) return parsed::overflow;
-  }
-  *out = value;
-  return parsed::ok;
+// The int written in characters from..to-1 of s, read by int$parse.
+checked<int32_t> parse_int(string s, int from, int to) {
+  return int_parse(std::u16string_view((const char16_t *)s->chars + from, (size_t)(to - from)));
 }
 
-int parse_failure(parsed p) {
-  return signal(p == parsed::overflow ? SLOVERFLOW : SLBAD_FORMAT);
+int parse_failure(const checked<int32_t> &p) {
+  return signal(p.sig == num_sig::overflow ? SLOVERFLOW : SLBAD_FORMAT);
 }
 
 string format(time_value t, int n) {
@@ -274,19 +258,17 @@ int OFtime_Dparse(string s) {
   // Every piece before a ":" is a number.
   for (int i = 0; i < s->size; i++) {
     if (s->chars[i] != ':') continue;
-    int64_t v;
-    parsed p = parse_int(s, from, i, &v);
-    if (p != parsed::ok) return parse_failure(p);
-    collect(v);
+    checked<int32_t> p = parse_int(s, from, i);
+    if (!p.ok()) return parse_failure(p);
+    collect(p.value);
     from = i + 1;
   }
   // The last piece: a number, then an optional fraction after a ".".
   int point = from;
   while (point < s->size && s->chars[point] != '.') point++;
-  int64_t v;
-  parsed p = parse_int(s, from, point, &v);
-  if (p != parsed::ok) return parse_failure(p);
-  collect(v);
+  checked<int32_t> p = parse_int(s, from, point);
+  if (!p.ok()) return parse_failure(p);
+  collect(p.value);
   if (too_many) return signal(SLBAD_FORMAT);
   int64_t all[4] = {0, 0, 0, 0};
   for (int k = 0; k < count; k++) all[4 - count + k] = numbers[k];
@@ -301,8 +283,9 @@ int OFtime_Dparse(string s) {
         int at = fraction + 3 * g + k;
         group->chars[k] = at < s->size ? s->chars[at] : '0';
       }
-      parsed q = parse_int(group, 0, 3, &groups[g]);
-      if (q != parsed::ok) return parse_failure(q);
+      checked<int32_t> q = parse_int(group, 0, 3);
+      if (!q.ok()) return parse_failure(q);
+      groups[g] = q.value;
     }
   }
   for (int64_t x : all) {

@@ -530,6 +530,7 @@ NORVA_ENTRY(int, OF__external__clock__t_Dget__msec, (object t))
 NORVA_ENTRY(int, OF__external__clock__t_Dget__usec, (object t))
 NORVA_ENTRY(int, AF__get__runtime, (void))
 NORVA_ENTRY(int, AF__external__exit, (object status))
+NORVA_ENTRY(int, AF__external__suspend, (void))
 
 /* (end of runtime environment and system interface) */
 
