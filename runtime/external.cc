@@ -402,7 +402,9 @@ int AF__get__runtime(void) {
 
 // ---- processes -------------------------------------------------------------------------------
 
-int AF__external__exit(object status) { host::exit_program(status); }
+int AF__external__exit(object status) {
+  host::exit_program(status);
+}
 
 // Runs the command interpreter and returns when it ends; its status is not
 // looked at.  An interpreter that cannot be started says so on the error

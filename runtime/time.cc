@@ -21,7 +21,7 @@ STRING_REP(19) lit_negative_multiplier = {19, {'n', 'e', 'g', 'a', 't', 'i', 'v'
 // clang-format on
 STRING_REP(11) lit_bad_divisor = {11, {'b', 'a', 'd', '_', 'd', 'i', 'v', 'i', 's', 'o', 'r'}};
 
-// The fields from the smallest unit up, with their bases; days have none.
+// The six fields from the smallest unit up, wide enough for any carry.
 struct fields {
   int64_t micros, millis, seconds, minutes, hours, days;
 };

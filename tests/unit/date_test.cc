@@ -22,7 +22,9 @@ time_value make_time(int days, int hours, int minutes, int seconds, int millis, 
   return norva::ptr<norva_time_s>(retval_area[0]);
 }
 
-time_value result_time() { return norva::ptr<norva_time_s>(retval_area[0]); }
+time_value result_time() {
+  return norva::ptr<norva_time_s>(retval_area[0]);
+}
 
 // days:hours:minutes:seconds.millis.micros, every field as stored.
 std::string fields(time_value t) {
@@ -49,12 +51,10 @@ TEST(DateCreate, ChecksEachFieldButNotTheMonthLength) {
     int day, month, year, hour, minute, second;
     bool ok;
   } cases[] = {
-      {31, 2, 1996, 0, 0, 0, true},    {29, 2, 1997, 23, 59, 59, true},
-      {1, 1, 1, 0, 0, 0, true},        {1, 13, 1996, 0, 0, 0, false},
-      {1, 1, 0, 0, 0, 0, false},       {0, 1, 1996, 0, 0, 0, false},
-      {32, 1, 1996, 0, 0, 0, false},   {1, 0, 1996, 0, 0, 0, false},
-      {1, 1, 1996, 24, 0, 0, false},   {1, 1, 1996, 0, 60, 0, false},
-      {1, 1, 1996, 0, 0, 60, false},   {1, 1, 1996, -1, 0, 0, false},
+      {31, 2, 1996, 0, 0, 0, true},  {29, 2, 1997, 23, 59, 59, true}, {1, 1, 1, 0, 0, 0, true},
+      {1, 13, 1996, 0, 0, 0, false}, {1, 1, 0, 0, 0, 0, false},       {0, 1, 1996, 0, 0, 0, false},
+      {32, 1, 1996, 0, 0, 0, false}, {1, 0, 1996, 0, 0, 0, false},    {1, 1, 1996, 24, 0, 0, false},
+      {1, 1, 1996, 0, 60, 0, false}, {1, 1, 1996, 0, 0, 60, false},   {1, 1, 1996, -1, 0, 0, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.day << "/" << c.month << "/" << c.year << " " << c.hour
@@ -100,8 +100,8 @@ TEST(DateCompare, YearFirstThenMonthDayAndTime) {
   date base = make_date(15, 6, 2000, 12, 30, 30);
   // Each later date differs in one field only, and one that sorts before
   // base's field order would mislead (a later day but an earlier month).
-  date later[] = {make_date(1, 1, 2001, 0, 0, 0), make_date(1, 7, 2000, 0, 0, 0),
-                  make_date(16, 6, 2000, 0, 0, 0), make_date(15, 6, 2000, 13, 0, 0),
+  date later[] = {make_date(1, 1, 2001, 0, 0, 0),    make_date(1, 7, 2000, 0, 0, 0),
+                  make_date(16, 6, 2000, 0, 0, 0),   make_date(15, 6, 2000, 13, 0, 0),
                   make_date(15, 6, 2000, 12, 31, 0), make_date(15, 6, 2000, 12, 30, 31)};
   for (date l : later) {
     EXPECT_EQ(truth(OFdate_Dlt(base, l)), 1);
@@ -140,10 +140,8 @@ TEST(TimeCreate, CarriesEveryFieldUpwards) {
     int days, hours, minutes, seconds, millis, micros;
     const char *fields;
   } cases[] = {
-      {0, 0, 0, 90, 1500, 0, "0:0:1:31.500.0"},
-      {0, 0, 0, 0, 0, 1000000, "0:0:0:1.0.0"},
-      {0, 25, 61, 61, 1001, 1001, "1:2:2:2.2.1"},
-      {0, 0, 0, 86399, 999, 1000, "1:0:0:0.0.0"},
+      {0, 0, 0, 90, 1500, 0, "0:0:1:31.500.0"},   {0, 0, 0, 0, 0, 1000000, "0:0:0:1.0.0"},
+      {0, 25, 61, 61, 1001, 1001, "1:2:2:2.2.1"}, {0, 0, 0, 86399, 999, 1000, "1:0:0:0.0.0"},
       {3, 0, 0, 0, 0, 0, "3:0:0:0.0.0"},
   };
   for (const Case &c : cases) {
@@ -170,11 +168,16 @@ TEST(TimeFormat, UnitsFromTheFirstNonZeroOne) {
     int days, hours, minutes, seconds, millis, micros, n;
     const char *text;
   } cases[] = {
-      {0, 0, 3, 5, 250, 0, 3, "3:05.250"},  {1, 2, 3, 4, 0, 0, 0, "1:02:03:04"},
-      {0, 0, 0, 7, 0, 0, 6, "7.000000"},    {0, 0, 0, 0, 0, 0, 0, "0"},
-      {0, 0, 0, 0, 0, 0, 2, "0.00"},        {0, 5, 0, 0, 0, 0, 0, "5:00:00"},
-      {0, 0, 0, 59, 123, 456, 9, "59.123456"}, {0, 0, 0, 1, 123, 456, 4, "1.1234"},
-      {0, 0, 0, 1, 0, 7, -1, "1"},          {12, 0, 0, 0, 0, 1, 6, "12:00:00:00.000001"},
+      {0, 0, 3, 5, 250, 0, 3, "3:05.250"},
+      {1, 2, 3, 4, 0, 0, 0, "1:02:03:04"},
+      {0, 0, 0, 7, 0, 0, 6, "7.000000"},
+      {0, 0, 0, 0, 0, 0, 0, "0"},
+      {0, 0, 0, 0, 0, 0, 2, "0.00"},
+      {0, 5, 0, 0, 0, 0, 0, "5:00:00"},
+      {0, 0, 0, 59, 123, 456, 9, "59.123456"},
+      {0, 0, 0, 1, 123, 456, 4, "1.1234"},
+      {0, 0, 0, 1, 0, 7, -1, "1"},
+      {12, 0, 0, 0, 0, 1, 6, "12:00:00:00.000001"},
   };
   for (const Case &c : cases) {
     time_value t = make_time(c.days, c.hours, c.minutes, c.seconds, c.millis, c.micros);
@@ -188,19 +191,24 @@ TEST(TimeParse, ReadsColonsAndAFraction) {
   struct Case {
     const char *text, *fields;
   } cases[] = {
-      {"1:30", "0:0:1:30.0.0"},        {"90", "0:0:1:30.0.0"},
-      {"2.5", "0:0:0:2.500.0"},        {"0.0000005", "0:0:0:0.0.0"},
-      {"1:2:3:4.005006", "1:2:3:4.5.6"}, {"1:00", "0:0:1:0.0.0"},
-      {"5.", "0:0:0:5.0.0"},           {"0.1234567", "0:0:0:0.123.456"},
-      {"25:0:0", "1:1:0:0.0.0"},       {"+", "0:0:0:0.0.0"},
+      {"1:30", "0:0:1:30.0.0"},
+      {"90", "0:0:1:30.0.0"},
+      {"2.5", "0:0:0:2.500.0"},
+      {"0.0000005", "0:0:0:0.0.0"},
+      {"1:2:3:4.005006", "1:2:3:4.5.6"},
+      {"1:00", "0:0:1:0.0.0"},
+      {"5.", "0:0:0:5.0.0"},
+      {"0.1234567", "0:0:0:0.123.456"},
+      {"25:0:0", "1:1:0:0.0.0"},
+      {"+", "0:0:0:0.0.0"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
     ASSERT_RET(OFtime_Dparse(S(c.text)));
     EXPECT_EQ(fields(result_time()), c.fields);
   }
-  const char *bad[] = {"", ":5", "1.2.3", "-1", "1:2:3:4:5", "a", "1 ", ".5", "1:-2", "0.-12",
-                       "1::2"};
+  const char *bad[] = {"",   ":5", "1.2.3", "-1",    "1:2:3:4:5", "a",
+                       "1 ", ".5", "1:-2",  "0.-12", "1::2"};
   for (const char *b : bad) {
     SCOPED_TRACE(b);
     EXPECT_SIGNAL(OFtime_Dparse(S(b)), "bad_format");

@@ -152,8 +152,7 @@ TEST(FileNameCreate, RefusesWhatNoNameCanHold) {
   };
   for (const Case &c : bad) {
     SCOPED_TRACE(std::string(c.dir) + "|" + c.name + "|" + c.suffix + "|" + c.other);
-    EXPECT_SIGNAL(OFfile__name_Dcreate(S(c.dir), S(c.name), S(c.suffix), S(c.other)),
-                  "bad_format");
+    EXPECT_SIGNAL(OFfile__name_Dcreate(S(c.dir), S(c.name), S(c.suffix), S(c.other)), "bad_format");
   }
   // A directory with an empty name unparses with a trailing delimiter.
   EXPECT_EQ(unparse(create("a/b", "", "")), "a/b/");
@@ -212,9 +211,9 @@ TEST(FileNameParts, NondirectoryDriveAbsoluteAndDirectoryForms) {
 
 TEST(FileNameSimplify, FoldsDotAndDotDotLexically) {
   const char *cases[][2] = {
-      {"a/./b/../c", "a/c"},    {"../../x", "../../x"}, {"/..", "/"},
-      {"/a/b/../../c", "/c"},   {"a/..", ""},           {"./x", "x"},
-      {"a/b/.", "a/b"},         {"/x/./y/", "/x/y/"},   {"../a/../b", "../b"},
+      {"a/./b/../c", "a/c"},  {"../../x", "../../x"}, {"/..", "/"},
+      {"/a/b/../../c", "/c"}, {"a/..", ""},           {"./x", "x"},
+      {"a/b/.", "a/b"},       {"/x/./y/", "/x/y/"},   {"../a/../b", "../b"},
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c[0]);
@@ -224,9 +223,12 @@ TEST(FileNameSimplify, FoldsDotAndDotDotLexically) {
 
 TEST(FileNameApplyDirectory, RelativeNamesGoBelowTheDirectory) {
   const char *cases[][3] = {
-      {"x.c", "/src", "/src/x.c"},        {"sub/x.c", "/src/", "/src/sub/x.c"},
-      {"/abs/x.c", "/src", "/abs/x.c"},   {"~/x.c", "/src", "~/x.c"},
-      {"x.c", "/", "/x.c"},               {"x.c", "", "x.c"},
+      {"x.c", "/src", "/src/x.c"},
+      {"sub/x.c", "/src/", "/src/sub/x.c"},
+      {"/abs/x.c", "/src", "/abs/x.c"},
+      {"~/x.c", "/src", "~/x.c"},
+      {"x.c", "/", "/x.c"},
+      {"x.c", "", "x.c"},
       {"x.c", "/src/file.d", "/src/file.d/x.c"},
   };
   for (auto &c : cases) {
@@ -305,8 +307,8 @@ TEST(FileNameFill, DirectoryFromTheCurrentOneAndSuffixWhenMissing) {
 
 TEST(FileNameFixup, LexicalFoldsOnlyAFinalDotOrDotDot) {
   const char *cases[][2] = {
-      {"a/b/.", "a/b"}, {"a/b/..", "a"}, {"../..", "../.."}, {"/..", "/"},
-      {"a/./b", "a/./b"}, {"..", ".."},
+      {"a/b/.", "a/b"}, {"a/b/..", "a"},    {"../..", "../.."},
+      {"/..", "/"},     {"a/./b", "a/./b"}, {"..", ".."},
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c[0]);
@@ -319,8 +321,8 @@ TEST(FileNameFixup, LexicalFoldsOnlyAFinalDotOrDotDot) {
 
 TEST(FileNameEntries, SplitAndCheckKeepPosixEntries) {
   const char *cases[][3] = {
-      {"x.tar.gz", "x.tar", "gz"}, {".profile", ".profile", ""}, {"..", "..", ""},
-      {"a.", "a.", ""},            {"a..b", "a..b", ""},         {"Main.CLU", "Main", "CLU"},
+      {"x.tar.gz", "x.tar", "gz"}, {".profile", ".profile", ""}, {"..", "..", ""}, {"a.", "a.", ""},
+      {"a..b", "a..b", ""},        {"Main.CLU", "Main", "CLU"},
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c[0]);
@@ -436,7 +438,9 @@ TEST_F(DosFileName, CreateNormalisesDirectoriesAndEntries) {
 
 TEST_F(DosFileName, SimplifyAndApplyWithDrives) {
   const char *simplify[][2] = {
-      {"a\\.\\b\\..\\c", "a\\c"}, {"..\\..\\x", "..\\..\\x"}, {"\\..", "\\"},
+      {"a\\.\\b\\..\\c", "a\\c"},
+      {"..\\..\\x", "..\\..\\x"},
+      {"\\..", "\\"},
       {"c:\\a\\..", "c:\\"},
   };
   for (auto &c : simplify) {
@@ -444,9 +448,9 @@ TEST_F(DosFileName, SimplifyAndApplyWithDrives) {
     EXPECT_EQ(via(AFfile__name__simplify, parse(c[0])), c[1]);
   }
   const char *apply[][3] = {
-      {"d:x.c", "c:\\src", "d:x.c"},          {"x.c", "c:\\src", "c:\\src\\x.c"},
-      {"c:x.c", "c:\\src", "c:\\src\\x.c"},   {"d:x.c", "\\src", "d:\\src\\x.c"},
-      {"sub\\x.c", "c:\\", "c:\\sub\\x.c"},   {"\\x.c", "c:\\src", "\\x.c"},
+      {"d:x.c", "c:\\src", "d:x.c"},        {"x.c", "c:\\src", "c:\\src\\x.c"},
+      {"c:x.c", "c:\\src", "c:\\src\\x.c"}, {"d:x.c", "\\src", "d:\\src\\x.c"},
+      {"sub\\x.c", "c:\\", "c:\\sub\\x.c"}, {"\\x.c", "c:\\src", "\\x.c"},
   };
   for (auto &c : apply) {
     SCOPED_TRACE(std::string(c[0]) + " in " + c[1]);

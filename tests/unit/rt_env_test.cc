@@ -177,10 +177,7 @@ TEST(Files, ExistsTrueForFilesAndDirectoriesFalseForMissingPaths) {
     std::string path;
     bool exists;
   } cases[] = {
-      {dir + "/file", true},
-      {dir, true},
-      {dir + "/", true},
-      {dir + "/missing", false},
+      {dir + "/file", true},       {dir, true}, {dir + "/", true}, {dir + "/missing", false},
       {dir + "/missing/x", false}, // ENOENT
       {dir + "/file/x", false},    // ENOTDIR
   };
@@ -345,8 +342,8 @@ TEST(Wrappers, StatFieldsTypesAndComparison) {
     SCOPED_TRACE(c.path);
     ASSERT_RET(AF__external__stat(S(c.path.c_str())));
     auto st = norva::ptr<norva_stat_s>(retval_area[0]);
-    std::string type = truth(OF__external__struct__stat_Dis__regular(st))     ? "regular"
-                       : truth(OF__external__struct__stat_Dis__directory(st)) ? "directory"
+    std::string type = truth(OF__external__struct__stat_Dis__regular(st))             ? "regular"
+                       : truth(OF__external__struct__stat_Dis__directory(st))         ? "directory"
                        : truth(OF__external__struct__stat_Dis__character__device(st)) ? "character"
                        : truth(OF__external__struct__stat_Dis__fifo(st))              ? "fifo"
                                                                                       : "other";
@@ -403,13 +400,12 @@ TEST(Wrappers, LocaltimeAndGettime) {
 
 TEST(Wrappers, ErrnameKnowsTheThirtySevenNames) {
   ASSERT_EQ(norva::host::error_name_count, 37);
-  const char *names[] = {"E2BIG",   "EACCES",       "EAGAIN", "EBADF",   "EBUSY",   "ECHILD",
-                         "EDEADLK", "EDOM",         "EEXIST", "EFAULT",  "EFBIG",   "EINTR",
-                         "EINVAL",  "EIO",          "EISDIR", "EMFILE",  "EMLINK",  "ENAMETOOLONG",
-                         "ENFILE",  "ENODEV",       "ENOENT", "ENOEXEC", "ENOLCK",  "ENOMEM",
-                         "ENOSPC",  "ENOSYS",       "ENOTDIR", "ENOTEMPTY", "ENOTTY", "ENXIO",
-                         "EPERM",   "EPIPE",        "ERANGE", "EROFS",   "ESPIPE",  "ESRCH",
-                         "EXDEV"};
+  const char *names[] = {
+      "E2BIG",  "EACCES",       "EAGAIN",  "EBADF",     "EBUSY",  "ECHILD",  "EDEADLK", "EDOM",
+      "EEXIST", "EFAULT",       "EFBIG",   "EINTR",     "EINVAL", "EIO",     "EISDIR",  "EMFILE",
+      "EMLINK", "ENAMETOOLONG", "ENFILE",  "ENODEV",    "ENOENT", "ENOEXEC", "ENOLCK",  "ENOMEM",
+      "ENOSPC", "ENOSYS",       "ENOTDIR", "ENOTEMPTY", "ENOTTY", "ENXIO",   "EPERM",   "EPIPE",
+      "ERANGE", "EROFS",        "ESPIPE",  "ESRCH",     "EXDEV"};
   for (int i = 0; i < 37; i++) {
     EXPECT_STREQ(norva::host::error_names[i].name, names[i]);
     errno = norva::host::error_names[i].number;
