@@ -71,7 +71,22 @@ void clear_slots(object *p, int32_t n) {
 
 } // namespace
 
-bool array_addh(array_rep *a, object v) {
+// The common case of addh, kept small: a free slot above the high end and
+// room in the index range (high < ARRAY_MAX_HIGH, compared as high * 4
+// against the origin).
+static inline bool addh_fast(array_rep *a, object v) {
+  uintptr_t high = slot_addr(a->high_elt);
+  if (high >= slot_addr(a->last_slot) ||
+      (int32_t)(high - slot_addr(a->origin)) >= ARRAY_MAX_HIGH * (int32_t)sizeof(object))
+    return false;
+  object *slot = (object *)(high + sizeof(object));
+  a->high_elt = slot;
+  *slot = v;
+  return true;
+}
+
+// The full-end path of addh: relieve the high end, then store.
+static bool addh_slow(array_rep *a, object v) {
   if (array_high(a) >= ARRAY_MAX_HIGH) return false;
   if (slot_addr(a->high_elt) >= slot_addr(a->last_slot)) {
     int32_t free_below = slots_between(a->first_slot, a->low_elt);
@@ -84,6 +99,10 @@ bool array_addh(array_rep *a, object v) {
   a->high_elt = slot_move(a->high_elt, 1);
   *a->high_elt = v;
   return true;
+}
+
+bool array_addh(array_rep *a, object v) {
+  return addh_fast(a, v) || addh_slow(a, v);
 }
 
 bool array_addl(array_rep *a, object v) {
@@ -236,8 +255,12 @@ int OFarray_Dfetch(array_rep *a, object i) {
   return ret(*array_slot(a, i));
 }
 
+[[gnu::noinline]] static int signal_bounds() {
+  return signal(SLBOUNDS);
+}
+
 int OFarray_Dstore(array_rep *a, object i, object v) {
-  if (!array_has_index(a, i)) return signal(SLBOUNDS);
+  if (!array_has_index(a, i)) return signal_bounds();
   *array_slot(a, i) = v;
   return RET;
 }
@@ -252,9 +275,16 @@ int OFarray_Dtop(array_rep *a) {
   return ret(*a->high_elt);
 }
 
-int OFarray_Daddh(array_rep *a, object v) {
-  if (!array_addh(a, v)) return signal(SLBOUNDS);
+// Out of line, so that the entry's common path touches no global (on i386
+// position-independent code every global costs the GOT register set-up).
+[[gnu::noinline]] static int addh_full_end(array_rep *a, object v) {
+  if (!addh_slow(a, v)) return signal(SLBOUNDS);
   return RET;
+}
+
+int OFarray_Daddh(array_rep *a, object v) {
+  if (addh_fast(a, v)) return RET;
+  return addh_full_end(a, v);
 }
 
 int OFarray_Daddl(array_rep *a, object v) {

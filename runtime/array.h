@@ -30,9 +30,12 @@ inline uintptr_t slot_addr(const object *p) {
 inline object *slot_move(const object *p, int64_t k) {
   return (object *)(slot_addr(p) + (uintptr_t)(k * (int64_t)sizeof(object)));
 }
-// Slots from p up to q (negative when q lies below p).
+// Slots from p up to q (negative when q lies below p).  Slot addresses are
+// word-aligned, so the byte distance is an exact multiple of 4 and the
+// arithmetic shift is the exact quotient.
 inline int32_t slots_between(const object *p, const object *q) {
-  return (int32_t)(slot_addr(q) - slot_addr(p)) / (int32_t)sizeof(object);
+  static_assert(sizeof(object) == 4);
+  return (int32_t)(slot_addr(q) - slot_addr(p)) >> 2;
 }
 
 // ---- derived values -----------------------------------------------------

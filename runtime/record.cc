@@ -5,6 +5,8 @@
 // Field numbers come from the compiler and are not checked.
 #include "oplist.h"
 
+#include <gc.h>
+
 #include <cstring>
 
 using namespace norva;
@@ -18,7 +20,12 @@ inline int32_t field_count(const record_rep *r) {
 // A new cell for n fields (fields zero); a negative n counts as 0.
 record_rep *cell_alloc(int64_t n) {
   if (n < 0) n = 0;
-  record_rep *r = (record_rep *)gc_alloc(4 * ((uint64_t)n + 1));
+  // GC_malloc directly for the sizes that fit: allocation of small records
+  // is the hot path of every constructor.
+  uint64_t bytes = 4 * ((uint64_t)n + 1);
+  void *p = bytes <= SIZE_MAX ? GC_malloc((size_t)bytes) : nullptr;
+  if (!p) out_of_memory();
+  record_rep *r = (record_rep *)p;
   r->size = (int)(n + 1);
   return r;
 }

@@ -116,6 +116,55 @@ NORVA_ENTRY(int, OFarray_Dcopy, (object * oplist, array_rep *a))
 NORVA_ENTRY(int, OFarray_Dcopy1, (array_rep * a))
 NORVA_ENTRY(int, OFarray_D__gcd, (object x, object tab))
 
+/* Inline forms of generated code (words in, words out; arguments have no
+   side effects and may be evaluated more than once).  Header arithmetic is
+   done on unsigned words, modulo the address space, like the runtime's.
+   Bounds stay within the index range that `origin` represents exactly: an
+   element's index lies in NORVA_ARRAY_MIN_LOW..NORVA_ARRAY_MAX_HIGH.  addh
+   and addl store in place only when a slot is free and the new bound is in
+   range, and otherwise call the runtime, which grows the buffer (or refuses
+   a bound out of range: the inline form cannot signal). */
+#define NORVA_ARRAY_MIN_LOW (-(1 << 29) + 1)
+#define NORVA_ARRAY_MAX_HIGH ((1 << 29) - 2)
+#define NORVA_AREP(a) ((array_rep *)(a))
+#define NORVA_AWORD(p) ((unsigned)(p))
+#define OMarray_Dequal(a, b) ((a) == (b))
+#define OMarray_Dlow(a)                                                                            \
+  ((int)(NORVA_AWORD(NORVA_AREP(a)->low_elt) - NORVA_AWORD(NORVA_AREP(a)->origin)) >> 2)
+#define OMarray_Dhigh(a)                                                                           \
+  ((int)(NORVA_AWORD(NORVA_AREP(a)->high_elt) - NORVA_AWORD(NORVA_AREP(a)->origin)) >> 2)
+#define OMarray_Dsize(a)                                                                           \
+  (((int)(NORVA_AWORD(NORVA_AREP(a)->high_elt) - NORVA_AWORD(NORVA_AREP(a)->low_elt)) >> 2) + 1)
+#define OMarray_Dempty(a)                                                                          \
+  (NORVA_AWORD(NORVA_AREP(a)->high_elt) < NORVA_AWORD(NORVA_AREP(a)->low_elt))
+#define OMarray_Dset__low(a, low) ((void)OFarray_Dset__low(NORVA_AREP(a), (low)))
+#define OMarray_Daddh(a, v)                                                                        \
+  ((NORVA_AWORD(NORVA_AREP(a)->high_elt) < NORVA_AWORD(NORVA_AREP(a)->last_slot) &&                \
+    OMarray_Dhigh(a) < NORVA_ARRAY_MAX_HIGH)                                                       \
+       ? (void)(*++NORVA_AREP(a)->high_elt = (v))                                                  \
+       : (void)OFarray_Daddh(NORVA_AREP(a), (v)))
+#define OMarray_Daddl(a, v)                                                                        \
+  ((NORVA_AWORD(NORVA_AREP(a)->low_elt) > NORVA_AWORD(NORVA_AREP(a)->first_slot) &&                \
+    OMarray_Dlow(a) > NORVA_ARRAY_MIN_LOW)                                                         \
+       ? (void)(*--NORVA_AREP(a)->low_elt = (v))                                                   \
+       : (void)OFarray_Daddl(NORVA_AREP(a), (v)))
+/* Valid only after the check macros: OMarray_Dbounds (index outside
+   low..high) and OMarray_Dempty. */
+#define OMarray_Dbounds(a, i)                                                                      \
+  ((unsigned)(i) - (unsigned)OMarray_Dlow(a) >= (unsigned)OMarray_Dsize(a))
+#define NORVA_ASLOT(a, i)                                                                          \
+  (*(object *)(NORVA_AWORD(NORVA_AREP(a)->origin) + ((unsigned)(i) << 2)))
+#define OMarray_Dfetch(a, i) NORVA_ASLOT(a, i)
+#define OMarray_Dstore(a, i, v) ((void)(NORVA_ASLOT(a, i) = (v)))
+#define OMarray_Dbottom(a) (*NORVA_AREP(a)->low_elt)
+#define OMarray_Dtop(a) (*NORVA_AREP(a)->high_elt)
+#define OMarray_Dremh(a)                                                                           \
+  (NORVA_AREP(a)->high_elt = (object *)(NORVA_AWORD(NORVA_AREP(a)->high_elt) - 4),                 \
+   *(object *)(NORVA_AWORD(NORVA_AREP(a)->high_elt) + 4))
+#define OMarray_Dreml(a)                                                                           \
+  (NORVA_AREP(a)->low_elt = (object *)(NORVA_AWORD(NORVA_AREP(a)->low_elt) + 4),                   \
+   *(object *)(NORVA_AWORD(NORVA_AREP(a)->low_elt) - 4))
+
 /* (end of array) */
 
 /* ---- sequence ---- */
@@ -145,6 +194,17 @@ NORVA_ENTRY(int, OFsequence_Dsimilar, (object * oplist, sequence_rep *q1, sequen
 NORVA_ENTRY(int, OFsequence_Dcopy, (object * oplist, sequence_rep *q))
 NORVA_ENTRY(int, OFsequence_D__gcd, (object x, object tab))
 
+/* Inline forms; fetch, bottom and top only after the check macros
+   OMsequence_Dbounds (index outside 1..size) and OMsequence_Dempty. */
+#define NORVA_QREP(q) ((sequence_rep *)(q))
+#define OMsequence_Dsize(q) (NORVA_QREP(q)->size)
+#define OMsequence_Dempty(q) (NORVA_QREP(q)->size <= 0)
+#define OMsequence_Dbounds(q, i) ((unsigned)(i) - 1u >= (unsigned)NORVA_QREP(q)->size)
+#define OMsequence_Dfetch(q, i) (NORVA_QREP(q)->elts[(i) - 1])
+#define OMsequence_Dbottom(q) (NORVA_QREP(q)->elts[0])
+#define OMsequence_Dtop(q) (NORVA_QREP(q)->elts[NORVA_QREP(q)->size - 1])
+#define OMsequence_D__store(q, i, v) ((void)(NORVA_QREP(q)->elts[(i) - 1] = (v)))
+
 /* (end of sequence) */
 
 /* ---- record and struct ---- */
@@ -170,6 +230,14 @@ NORVA_ENTRY(int, OFstruct_Dequal, (object * oplist, record_rep *s1, record_rep *
 NORVA_ENTRY(int, OFstruct_Dsimilar, (object * oplist, record_rep *s1, record_rep *s2))
 NORVA_ENTRY(int, OFstruct_Dcopy, (object * oplist, record_rep *s))
 NORVA_ENTRY(int, OFstruct_D__gcd, (object x, object tab))
+
+/* Inline forms, the field number first. */
+#define NORVA_RREP(r) ((record_rep *)(r))
+#define OMrecord_Dget(k, r) (NORVA_RREP(r)->fields[(k) - 1])
+#define OMrecord_Dset(k, r, v) ((void)(NORVA_RREP(r)->fields[(k) - 1] = (v)))
+#define OMstruct_Dget(k, s) (NORVA_RREP(s)->fields[(k) - 1])
+#define OMstruct_Dset(k, s, v) ((void)(NORVA_RREP(s)->fields[(k) - 1] = (v)))
+#define OMstruct_D__set(k, s, v) ((void)(NORVA_RREP(s)->fields[(k) - 1] = (v)))
 
 /* (end of record and struct) */
 
@@ -197,6 +265,11 @@ NORVA_ENTRY(int, OFvariant_Dsimilar1, (object * oplist, oneof va, oneof vb))
 NORVA_ENTRY(int, OFvariant_Dcopy, (object * oplist, oneof v))
 NORVA_ENTRY(int, OFvariant_Dcopy1, (oneof v))
 NORVA_ENTRY(int, OFvariant_D__gcd, (object x, object tab))
+
+/* Inline forms, the tag number first. */
+#define OMoneof_Dis(t, o) (((oneof)(o))->tag == (t))
+#define OMvariant_Dis(t, v) (((oneof)(v))->tag == (t))
+#define OMvariant_Dequal(a, b) ((a) == (b))
 
 /* (end of oneof and variant) */
 

@@ -567,6 +567,55 @@ TEST(ArrayCopy, CopyRereadsAnArrayThatTheElementCopyChanges) {
   EXPECT_EQ(contents(b), (std::vector<object>{1001})) << "the copy ends where the array ends";
 }
 
+// ---- generated C -------------------------------------------------------------------
+
+// The fixture builds aggregates as generated C does and prints each inline
+// form next to the call it stands for.
+TEST(AggregatesInGeneratedC, InlineFormsAgreeWithTheCalls) {
+  RunResult r = run_program({NORVA_FIXTURE_DIR "/aggregates"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "cons 5..6 size 2 | inline 5..6 size 2 empty 0\n"
+                   "addh 5..26 size 22 | inline 5..26 size 22 empty 0\n"
+                   "addl 2..26 size 25 | inline 2..26 size 25 empty 0\n"
+                   "bounds 1 0 0 1\n"
+                   "fetch -2 260 bottom -2 top 260\n"
+                   "remh 260 reml -2\n"
+                   "rem 3..25 size 23 | inline 3..25 size 23 empty 0\n"
+                   "set_low -100..-78 size 23 | inline -100..-78 size 23 empty 0\n"
+                   "elements sum 3149\n"
+                   "inline sum 3149\n"
+                   "new 1..0 size 0 | inline 1..0 size 0 empty 1\n"
+                   "empty check 1 bounds 1\n"
+                   "remh on empty: bounds\n"
+                   "seq size 3 fetch 2 top 3 bounds 1 0 1\n"
+                   "similar 1 equal 0\n"
+                   "record b 2 inline a 1 size word 3\n"
+                   "oneof tag 2 value 7 is_y 1 is_x 0\n"
+                   "value_x: wrong_tag\n");
+}
+
+// The inline addh and addl at the ends of the index range leave the array as
+// the runtime would (they defer to it), and the check macro refuses indexes
+// that alias a valid one modulo 2^30.
+TEST(AggregatesInGeneratedC, InlineFormsKeepTheIndexRange) {
+  static_assert(NORVA_ARRAY_MAX_HIGH == ARRAY_MAX_HIGH && NORVA_ARRAY_MIN_LOW == ARRAY_MIN_LOW);
+  object top = norva::word(make_range(ARRAY_MAX_HIGH, 1, 1));
+  OMarray_Daddh(top, 2);
+  EXPECT_EQ(OMarray_Dhigh(top), ARRAY_MAX_HIGH);
+  EXPECT_EQ(OMarray_Dsize(top), 1);
+  object bottom = norva::word(make_range(ARRAY_MIN_LOW, 1, 1));
+  OMarray_Daddl(bottom, 2);
+  EXPECT_EQ(OMarray_Dlow(bottom), ARRAY_MIN_LOW);
+  object a = norva::word(make_range(-3, 4, 10));
+  for (int i : {-4, 1, -3 + (1 << 30), -3 - (1 << 30), INT_MIN, INT_MAX}) {
+    EXPECT_TRUE(OMarray_Dbounds(a, i)) << i;
+  }
+  for (int i = -3; i <= 0; i++) {
+    ASSERT_FALSE(OMarray_Dbounds(a, i));
+    EXPECT_EQ(OMarray_Dfetch(a, i), i + 13);
+  }
+}
+
 TEST(ArrayMisc, GcdIsNotImplemented) {
   EXPECT_SIGNAL(OFarray_D__gcd(0, 0), "failure");
   EXPECT_EQ(failure_message(), "array$_gcd: not implemented");
