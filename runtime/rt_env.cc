@@ -195,12 +195,8 @@ int AFfile__date(file_name fn, object access) {
   if (fn_host_path(fn, &path) != RET) return SIG;
   host::file_status st;
   if (host::stat_path(path, st) != 0) return syserror();
-  host::broken_time tm;
-  if (host::local_time(access ? st.atime : st.mtime, tm) != 0) return syserror();
-  // A leap second reads as 60; a date holds at most 59.
-  int second = tm.sec > 59 ? 59 : tm.sec;
-  date d = date_make(tm.mday, tm.mon + 1, tm.year + 1900, tm.hour, tm.min, second);
-  if (!d) return not_possible("bad format date");
+  date d;
+  if (date_at(access ? st.atime : st.mtime, &d) != RET) return SIG;
   return ret(d);
 }
 

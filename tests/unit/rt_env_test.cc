@@ -367,6 +367,15 @@ TEST(Wrappers, StatFieldsTypesAndComparison) {
             0);
   EXPECT_SIGNAL(AF__external__stat(S((dir + "/missing").c_str())), "not_possible");
   EXPECT_EQ(ascii(sigarg_area[0]), strerror(ENOENT));
+
+  int fd = open((dir + "/f").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  norva::host::file_status by_fd;
+  EXPECT_EQ(norva::host::stat_descriptor(fd, by_fd), 0);
+  EXPECT_EQ(by_fd.size, 5);
+  EXPECT_EQ(by_fd.ino, (int64_t)expected.st_ino);
+  close(fd);
+  EXPECT_EQ(norva::host::stat_descriptor(fd, by_fd), EBADF);
 }
 
 TEST(Wrappers, LocaltimeAndGettime) {
