@@ -520,6 +520,13 @@ TEST(CommandInterpreter, RunsTheShellAfterFlushingOutput) {
   RunResult r = run_program({probe, "suspend"}, {"SHELL=" + script});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "before\nshell\nafter\n");
+  // An interrupt while the interpreter runs is the interpreter's alone.
+  std::string interrupting = dir + "/interrupting";
+  write_file(interrupting, "#!/bin/sh\nkill -INT $PPID\necho shell\n");
+  ASSERT_EQ(chmod(interrupting.c_str(), 0700), 0);
+  RunResult survived = run_program({probe, "suspend"}, {"SHELL=" + interrupting});
+  EXPECT_EQ(survived.status, 0);
+  EXPECT_EQ(survived.out, "before\nshell\nafter\n");
   RunResult missing = run_program({probe, "suspend"}, {"SHELL=" + dir + "/none"});
   EXPECT_EQ(missing.status, 0);
   EXPECT_EQ(missing.out, "before\nafter\n");
