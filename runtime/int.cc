@@ -258,6 +258,9 @@ checked<int32_t> int_parse(std::u16string_view t) {
 checked<int32_t> int_parse(string s) {
   return parse_decimal(s->chars, (size_t)s->size);
 }
+checked<int32_t> int_parse(const unsigned short *codes, size_t n) {
+  return parse_decimal(codes, n);
+}
 
 checked<int32_t> int_parse_base(std::string_view t, int base) {
   return parse_in_base(t.data(), t.size(), base);
