@@ -48,6 +48,7 @@ TEST(RealUnparse, TableOfFormsAndTies) {
       {0.01f, "1.e-02"},
       {1.5e-5f, "1.5e-05"},
       {1234.5f, "1234.5"},
+      {0x1.5c87fap-84f, "7.038531e-26"},
       {123456789.0f, "123456790."},
       {0.123456789f, ".12345679"},
       // Ties: the digits stay inside the open interval between the
@@ -179,6 +180,13 @@ TEST(RealParse, DecimalSyntaxOnlyAndRangeChecks) {
       {"1.1754943e-38", 0, "underflow"},
       {"0e99999", 0.0f, nullptr},
       {"000.000", 0.0f, nullptr},
+      // The nearest double is the midpoint between this single and the
+      // next: the text must still read as this single.
+      {"7.038531e-26", 0x1.5c87fap-84f, nullptr},
+      {"-7.038531e-26", -0x1.5c87fap-84f, nullptr},
+      // A text that is the exact midpoint rounds to even.
+      {"16777217", 16777216.0f, nullptr},
+      {"16777219", 16777220.0f, nullptr},
       {"", 0, "bad_format"},
       {" 1.5", 0, "bad_format"},
       {"1.5 ", 0, "bad_format"},
