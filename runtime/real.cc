@@ -176,7 +176,7 @@ checked<int32_t> real_trunc(float a) {
 }
 
 checked<int32_t> real_exponent(float a) {
-  if (a == 0) return num_sig::undefined;
+  if (a == 0 || !std::isfinite(a)) return num_sig::undefined;
   formatter &f = get_formatter();
   int n;
   shortest_digits(std::fabs((double)a), f.digits, &n);
@@ -185,6 +185,7 @@ checked<int32_t> real_exponent(float a) {
 
 float real_mantissa(float a) {
   if (a == 0) return 0.0f;
+  if (!std::isfinite(a)) return a;
   formatter &f = get_formatter();
   int n;
   int m = shortest_digits(std::fabs((double)a), f.digits, &n);
@@ -203,6 +204,13 @@ checked<float> real_parse(string s) {
 }
 
 int real_format(float a, char *buf) {
+  if (!std::isfinite(a)) {
+    // Not a real: a word made by lit or decode from other bits.
+    const char *text = std::isnan(a) ? "nan" : a < 0 ? "-inf" : "inf";
+    int n = (int)strlen(text);
+    memcpy(buf, text, (size_t)n + 1);
+    return n;
+  }
   formatter &f = get_formatter();
   int n;
   int m = shortest_digits(std::fabs((double)a), f.digits, &n);

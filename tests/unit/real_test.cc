@@ -137,6 +137,20 @@ TEST(RealUnparse, RoundTripsAMillionSinglesAndAllPowersOfTwo) {
   }
 }
 
+// Words that are no reals (made by lit or decode from any bits) print
+// without hanging and never read back as reals.
+TEST(RealUnparse, WordsThatAreNoRealsStillPrint) {
+  EXPECT_EQ(unparse(real_of(OFreal_Dlit(1e39))), "inf");
+  EXPECT_EQ(unparse(-INFINITY), "-inf");
+  EXPECT_EQ(unparse(NAN), "nan");
+  EXPECT_SIGNAL(OFreal_Dexponent(word_of(INFINITY)), "undefined");
+  for (float denormal : {std::ldexp(1.0f, -149), std::ldexp(1.0f, -133), FLT_MIN / 3}) {
+    std::string text = unparse(denormal);
+    EXPECT_SIGNAL(OFreal_Dparse(S(text.c_str())), "underflow");
+  }
+  EXPECT_SIGNAL(OFreal_Dparse(S("inf")), "bad_format");
+}
+
 TEST(RealUnparse, ShortestDigitsAndExponent) {
   struct Case {
     float value;
