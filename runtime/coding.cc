@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr unsigned char ESC = 0x1B;
@@ -351,6 +355,11 @@ void ja_reset_decoder(ja_decoder *d) {
   d->held[0] = d->held[1] = 0;
 }
 
+void ja_reset_decoder_mode(ja_decoder *d, int double_mode) {
+  ja_reset_decoder(d);
+  if (double_mode) set_held(d, S_DOUBLE, 0);
+}
+
 int ja_decode_noconv(ja_decoder *d, const unsigned char *bytes, int n, unsigned short *chars) {
   for (int i = 0; i < n; i++) chars[i] = bytes[i];
   set_held(d, S_SINGLE, 0);
@@ -413,7 +422,26 @@ int ja_decode_sjis(ja_decoder *d, const unsigned char *bytes, int n, unsigned sh
     }
     state = S_SINGLE;
   }
+#ifdef __SSE2__
+  const unsigned char *next_block = p; // where sixteen ASCII bytes are tried next
+#endif
   while (p < end) {
+#ifdef __SSE2__
+    // Sixteen ASCII bytes at once (no byte with its top bit set), widened;
+    // after a block that is not all ASCII, its bytes go one by one.
+    if (p >= next_block && end - p >= 16) {
+      __m128i v = _mm_loadu_si128((const __m128i *)p);
+      if (_mm_movemask_epi8(v) == 0) {
+        __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128((__m128i *)out, _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128((__m128i *)(out + 8), _mm_unpackhi_epi8(v, zero));
+        p += 16;
+        out += 16;
+        continue;
+      }
+      next_block = p + 16;
+    }
+#endif
     unsigned b = *p++;
     if (!(ctype_table.t[b] & JA_SJIS1)) {
       *out++ = (unsigned short)b;

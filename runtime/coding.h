@@ -75,6 +75,9 @@ unsigned char *ja_encode_length(int system, const unsigned short *chars, int n, 
 // 0..4 or when memory is exhausted.
 ja_decoder *ja_create_decoder(int system);
 void ja_reset_decoder(ja_decoder *d);
+// Resets to the start of a byte stream in single-byte (0) or ISO-2022-JP
+// double-byte mode (1): nothing held, the mode set.
+void ja_reset_decoder_mode(ja_decoder *d, int double_mode);
 // Decodes n bytes into chars and returns the number of characters written:
 // at most n + 2 (held bytes of an earlier call that an invalid continuation
 // turns into characters).
