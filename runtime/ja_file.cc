@@ -154,36 +154,65 @@ int flush_eucjp(ja_file *f) {
   return write_bytes(f, (size_t)(o - out_bytes));
 }
 
+#ifdef __SSE2__
+// jis_to_sjis on eight codes.
+inline __m128i jis_to_sjis_x8(__m128i code) {
+  __m128i a = _mm_sub_epi16(code, _mm_set1_epi16(0x2121));
+  __m128i row = _mm_srli_epi16(a, 9), b = _mm_and_si128(a, _mm_set1_epi16(511));
+  __m128i adj = _mm_sub_epi16(_mm_set1_epi16(0x40), _mm_cmpgt_epi16(b, _mm_set1_epi16(62)));
+  adj = _mm_sub_epi16(adj, _mm_and_si128(_mm_cmpgt_epi16(b, _mm_set1_epi16(93)), _mm_set1_epi16(162)));
+  __m128i high_rows = _mm_and_si128(_mm_cmpgt_epi16(row, _mm_set1_epi16(30)), _mm_set1_epi16(0x4000));
+  __m128i r = _mm_add_epi16(_mm_add_epi16(b, adj), _mm_add_epi16(high_rows, _mm_slli_epi16(row, 8)));
+  return _mm_add_epi16(r, _mm_set1_epi16((short)0x8100));
+}
+#endif
+
 int flush_sjis(ja_file *f) {
   const unsigned short *p = f->buf, *end = f->ptr;
   unsigned char *o = out_bytes;
-  while (p < end) {
-    const unsigned short *block_end = end - p >= 16 ? p + 16 : end;
 #ifdef __SSE2__
-    // Sixteen single-byte characters at once: pack them when no character
-    // has a high byte.
-    if (block_end - p == 16) {
-      __m128i a = _mm_loadu_si128((const __m128i *)p);
-      __m128i b = _mm_loadu_si128((const __m128i *)(p + 8));
-      __m128i high = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16((short)0xFF00));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
-        _mm_storeu_si128((__m128i *)o, _mm_packus_epi16(a, b));
-        p += 16;
-        o += 16;
-        continue;
-      }
+  const __m128i high_byte = _mm_set1_epi16((short)0xFF00), zero = _mm_setzero_si128();
+  while (end - p >= 8) {
+    __m128i v = _mm_loadu_si128((const __m128i *)p);
+    // Bit pairs set for the characters of one byte.
+    unsigned narrow = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high_byte), zero));
+    if (narrow == 0xFFFF) {
+      _mm_storel_epi64((__m128i *)o, _mm_packus_epi16(v, v));
+      p += 8;
+      o += 8;
+      continue;
     }
+    __m128i sjis = jis_to_sjis_x8(v);
+    // Each character as the two bytes it may take, first byte first: a
+    // one-byte character is its byte (the second byte is then overwritten).
+    __m128i first = _mm_srli_epi16(sjis, 8), second = _mm_slli_epi16(sjis, 8);
+    __m128i narrow_mask = _mm_cmpeq_epi16(_mm_and_si128(v, high_byte), zero);
+    first = _mm_or_si128(_mm_and_si128(narrow_mask, v), _mm_andnot_si128(narrow_mask, first));
+    __m128i pairs = _mm_or_si128(first, second);
+    if (narrow == 0) {
+      _mm_storeu_si128((__m128i *)o, pairs);
+      p += 8;
+      o += 16;
+      continue;
+    }
+    alignas(16) unsigned short lanes[8];
+    _mm_store_si128((__m128i *)lanes, pairs);
+    for (int k = 0; k < 8; k++) {
+      memcpy(o, &lanes[k], 2);
+      o += 2 - ((narrow >> (2 * k)) & 1);
+    }
+    p += 8;
+  }
 #endif
-    for (; p < block_end; p++) {
-      unsigned c = *p;
-      if (c < 0x100) {
-        *o++ = (unsigned char)c;
-      } else {
-        unsigned s = ja_jis2sjis(c);
-        *o++ = (unsigned char)(s >> 8);
-        *o++ = (unsigned char)s;
-      }
-    }
+  // One or two bytes a character, chosen without a branch: both bytes are
+  // stored and the position moves by the character's length.
+  for (; p < end; p++) {
+    unsigned c = *p;
+    unsigned wide = c >= 0x100;
+    unsigned s = norva::jis_to_sjis(c);
+    o[0] = (unsigned char)(wide ? s >> 8 : c);
+    o[1] = (unsigned char)s;
+    o += 1 + wide;
   }
   return write_bytes(f, (size_t)(o - out_bytes));
 }

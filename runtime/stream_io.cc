@@ -9,6 +9,10 @@
 #include <climits>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 using namespace norva;
 
 namespace {
@@ -23,6 +27,37 @@ const bool write_crlf = host::dos_profile();
 
 inline bool line_special(unsigned c) {
   return c <= 26 && ((1u << c) & ((1u << LF) | (1u << CR) | (1u << CTRL_Z)));
+}
+
+// The first LF, CR or ^Z in [p, end), or end.
+const unsigned short *find_line_special(const unsigned short *p, const unsigned short *end) {
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi16(LF), cr = _mm_set1_epi16(CR), eof = _mm_set1_epi16(CTRL_Z);
+  while (end - p >= 8) {
+    __m128i v = _mm_loadu_si128((const __m128i *)p);
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)),
+                               _mm_cmpeq_epi16(v, eof));
+    if (int m = _mm_movemask_epi8(hit)) return p + __builtin_ctz((unsigned)m) / 2;
+    p += 8;
+  }
+#endif
+  while (p < end && !line_special(*p)) p++;
+  return p;
+}
+
+// Whether [p, p + n) holds a LF.
+bool holds_lf(const unsigned short *p, int n) {
+  const unsigned short *end = p + n;
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi16(LF);
+  for (; end - p >= 8; p += 8) {
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128((const __m128i *)p), lf))) return true;
+  }
+#endif
+  for (; p < end; p++) {
+    if (*p == LF) return true;
+  }
+  return false;
 }
 
 // ---- collected character buffers ---------------------------------------------
@@ -225,8 +260,7 @@ int read_line(stream_rep *s) {
   ja_file *f = s->input;
   // Most lines lie whole in the layer's buffer: take them in one copy.
   if (s->lookahead < 0 && f->cnt > 0) {
-    const unsigned short *p = f->ptr, *end = p + f->cnt, *q = p;
-    while (q < end && !line_special(*q)) q++;
+    const unsigned short *p = f->ptr, *end = p + f->cnt, *q = find_line_special(p, end);
     if (q < end && *q == LF) {
       string line = make_string(p, (int)(q - p));
       f->cnt -= (int)(q - p) + 1;
@@ -238,8 +272,7 @@ int read_line(stream_rep *s) {
   b.count = 0;
   for (;;) {
     if (s->lookahead < 0 && f->cnt > 0) {
-      const unsigned short *p = f->ptr, *end = p + f->cnt, *q = p;
-      while (q < end && !line_special(*q)) q++;
+      const unsigned short *p = f->ptr, *end = p + f->cnt, *q = find_line_special(p, end);
       add(b, p, (int)(q - p));
       f->cnt -= (int)(q - p);
       f->ptr = (unsigned short *)q;
@@ -295,13 +328,6 @@ int put_blanks(stream_rep *s, int64_t n) {
   return RET;
 }
 
-bool memchr_u16(const unsigned short *p, unsigned c, int n) {
-  for (int i = 0; i < n; i++) {
-    if (p[i] == c) return true;
-  }
-  return false;
-}
-
 int64_t display_width(string str) {
   int64_t w = 0;
   for (int i = 0; i < str->size; i++) w += str->chars[i] > 255 ? 2 : 1;
@@ -350,6 +376,20 @@ int OFstream_Dpending(object sw) {
 
 int OFstream_Dgetl(object sw) {
   stream_rep *s = stream_of(sw);
+  // A read file whose buffer holds the whole line: no look-ahead needed,
+  // the line is not at the end.
+  if (s->kind == STREAM_READ_FILE && s->lookahead < 0) {
+    ja_file *f = s->input;
+    const unsigned short *p = f->ptr, *end = p + (f->cnt > 0 ? f->cnt : 0);
+    const unsigned short *q = find_line_special(p, end);
+    if (q < end && *q == LF) {
+      string line = make_string(p, (int)(q - p));
+      f->cnt -= (int)(q - p) + 1;
+      f->ptr = (unsigned short *)q + 1;
+      s->line++;
+      return ret(line);
+    }
+  }
   int c = peek(s);
   if (c < 0) return check_more(c);
   if (s->kind == STREAM_STRING_INPUT) {
@@ -494,7 +534,7 @@ int OFstream_Dputs(object sw, string str) {
   stream_rep *s = stream_of(sw);
   switch (s->kind) {
   case STREAM_WRITE_FILE:
-    if (!memchr_u16(str->chars, LF, str->size)) {
+    if (!holds_lf(str->chars, str->size)) {
       return ja_fnputs(str->chars, str->size, s->output) < 0 ? syserror() : RET;
     }
     [[fallthrough]];

@@ -266,4 +266,62 @@ TEST(Coding, RoundTripOfRandomTexts) {
   }
 }
 
+// The Shift_JIS decoder takes whole blocks of sixteen bytes at once; it
+// must give exactly what the byte-at-a-time rule gives, on any bytes and
+// any cuts: long runs of first-byte-class bytes, invalid second bytes, a
+// pair across a block edge.
+TEST(Decoder, ShiftJisMatchesTheByteRuleOnRandomBytes) {
+  auto reference = [](const Bytes &bytes) {
+    Chars out;
+    for (size_t i = 0; i < bytes.size(); i++) {
+      unsigned b = (unsigned char)bytes[i];
+      if (!(ja_ctype[b] & JA_SJIS1)) {
+        out += (char16_t)b;
+      } else if (i + 1 == bytes.size()) {
+        out += (char16_t)b; // held, then flushed
+      } else {
+        unsigned b2 = (unsigned char)bytes[++i];
+        if (ja_ctype[b2] & JA_SJIS2) {
+          out += (char16_t)ja_sjis2jis(b << 8 | b2);
+        } else {
+          out += (char16_t)b;
+          out += (char16_t)b2;
+        }
+      }
+    }
+    return out;
+  };
+  std::mt19937 rng(99);
+  // Byte pools weighted towards the interesting classes.
+  const Bytes leads = "\x81\x82\x88\x9f\xe0\xef";
+  const Bytes trails = "\x40\x7e\x80\x9e\x9f\xa0\xfc";
+  auto random_byte = [&]() -> char {
+    switch (rng() % 5) {
+    case 0: return leads[rng() % leads.size()];
+    case 1: return trails[rng() % trails.size()];
+    case 2: return (char)(rng() % 256);
+    default: return (char)(0x20 + rng() % 0x5F);
+    }
+  };
+  for (int t = 0; t < 3000; t++) {
+    Bytes bytes;
+    int n = (int)(rng() % 200);
+    int mode = t % 3; // mixed, mostly pairs, mostly lead-class bytes
+    for (int i = 0; i < n; i++) {
+      if (mode == 1 && rng() % 8) {
+        bytes += leads[rng() % leads.size()];
+        bytes += trails[rng() % trails.size()];
+      } else if (mode == 2 && rng() % 4) {
+        bytes += leads[rng() % leads.size()];
+      } else {
+        bytes += random_byte();
+      }
+    }
+    Chars want = reference(bytes);
+    ASSERT_EQ(decode(JA_SJIS, bytes), want) << t;
+    size_t cut = rng() % (bytes.size() + 1);
+    ASSERT_EQ(decode_split(JA_SJIS, bytes, {cut}), want) << t << " cut at " << cut;
+  }
+}
+
 } // namespace

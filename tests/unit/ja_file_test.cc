@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -107,21 +108,23 @@ TEST(JaFileOutput, ByteFormsOfEachSystem) {
   for (const Case &c : cases) EXPECT_EQ(written(c.chars, c.csys), c.bytes) << c.what;
 }
 
-TEST(JaFileOutput, LongShiftJisTextKeepsEveryCharacterInOrder) {
-  // Runs of single-byte characters longer and shorter than the packing
-  // width, and two-byte characters at every offset.
-  std::vector<unsigned short> chars;
-  std::string expected;
-  for (int i = 0; i < 40000; i++) {
-    if (i % 37 == 5 || i % 101 < 3) {
-      chars.push_back(0x2422);
-      expected += "\x82\xa0";
-    } else {
-      chars.push_back((unsigned short)(0x20 + i % 90));
-      expected += (char)(0x20 + i % 90);
+TEST(JaFileOutput, ShiftJisFilesHoldWhatTheEncoderGives) {
+  // Long texts whose two-byte characters come at every density and offset;
+  // the file must hold the stand-alone encoder's bytes.
+  std::mt19937 rng(5);
+  for (int density : {0, 2, 10, 50, 90, 100}) {
+    std::vector<unsigned short> chars;
+    for (int i = 0; i < 3 * JA_BUFSIZE + 77; i++) {
+      if ((int)(rng() % 100) < density) {
+        chars.push_back((unsigned short)((0x21 + rng() % 0x5E) << 8 | (0x21 + rng() % 0x5E)));
+      } else {
+        chars.push_back((unsigned short)(rng() % 4 ? 0x20 + rng() % 0x5F : 0xA1 + rng() % 0x3F));
+      }
     }
+    size_t length = 0;
+    unsigned char *bytes = ja_encode_length(JA_SJIS, chars.data(), (int)chars.size(), &length);
+    EXPECT_EQ(written(chars, {2, 0, 0}), std::string((const char *)bytes, length)) << density;
   }
-  EXPECT_EQ(written(chars, {2, 0, 0}), expected);
 }
 
 TEST(JaFileOutput, AutomaticSystemReadsBackAsShiftJisAfterWriting) {
