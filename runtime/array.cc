@@ -1,13 +1,20 @@
 // array: CLU's mutable array with a movable low bound, growing at both ends.
+//
+// The header never moves (it is the array's identity); the buffer is
+// replaced when an end must grow and the other end has no room to spare.
+// Operations that call out to an element operation re-read the header at
+// every step, because the callee may grow the array (which frees the buffer)
+// or shrink it.
 #include "array.h"
+#include "oplist.h"
 
-using namespace norva;
+#include <gc.h>
 
-extern "C" {
+#include <cstring>
 
-// A new array of n elements (slots not set) with low bound `low`: capacity
-// 2n but at least 20, the first element at slot cap/4.
-array_rep *OFarray_D__alloc(object low, object n) {
+namespace norva {
+
+array_rep *array_alloc(int32_t low, int64_t n) {
   uint64_t count = n < 0 ? 0 : (uint64_t)n;
   uint64_t cap = 2 * count < 20 ? 20 : 2 * count;
   object *buffer = (object *)gc_alloc(cap * sizeof(object));
@@ -15,9 +22,375 @@ array_rep *OFarray_D__alloc(object low, object n) {
   a->first_slot = buffer;
   a->last_slot = buffer + (cap - 1);
   a->low_elt = buffer + cap / 4;
-  a->high_elt = a->low_elt + count - 1;
-  a->origin = (object *)((uintptr_t)a->low_elt - (uintptr_t)low * sizeof(object));
+  a->high_elt = slot_move(a->low_elt, (int64_t)count - 1);
+  a->origin = slot_move(a->low_elt, -(int64_t)low);
   return a;
+}
+
+namespace {
+
+// Moves the elements d slots (towards the high end when d > 0) inside the
+// buffer, with the three pointers, so that every index keeps its element.
+// The vacated slots are left as they are.
+void shift(array_rep *a, int32_t d) {
+  int32_t size = array_size(a);
+  object *to = slot_move(a->low_elt, d);
+  if (size > 0) memmove(to, a->low_elt, (size_t)size * sizeof(object));
+  a->low_elt = to;
+  a->high_elt = slot_move(a->high_elt, d);
+  a->origin = slot_move(a->origin, d);
+}
+
+// Doubles the buffer.  Towards the high end the elements keep their slot
+// offset, so the new room lies above them; towards the low end they move up
+// by the old capacity, so the new room lies below them.  The old buffer is
+// released at once.
+void extend(array_rep *a, bool towards_low) {
+  uint64_t cap = (uint64_t)array_capacity(a);
+  int32_t size = array_size(a);
+  int64_t offset = slots_between(a->first_slot, a->low_elt);
+  if (towards_low) offset += (int64_t)cap;
+  object *old = a->first_slot;
+  object *buffer = (object *)gc_alloc(2 * cap * sizeof(object));
+  object *low = buffer + offset;
+  if (size > 0) memcpy(low, a->low_elt, (size_t)size * sizeof(object));
+  uintptr_t delta = slot_addr(low) - slot_addr(a->low_elt);
+  a->origin = (object *)(slot_addr(a->origin) + delta);
+  a->low_elt = low;
+  a->high_elt = slot_move(low, (int64_t)size - 1);
+  a->first_slot = buffer;
+  a->last_slot = buffer + (2 * cap - 1);
+  GC_free(old);
+}
+
+// Writes zero over n slots from p, so that dropped elements are not kept
+// alive by the collector.
+void clear_slots(object *p, int32_t n) {
+  if (n > 0) memset(p, 0, (size_t)n * sizeof(object));
+}
+
+} // namespace
+
+// The common case of addh, kept small: a free slot above the high end and
+// room in the index range (high < ARRAY_MAX_HIGH, compared as high * 4
+// against the origin).
+static inline bool addh_fast(array_rep *a, object v) {
+  uintptr_t high = slot_addr(a->high_elt);
+  if (high >= slot_addr(a->last_slot) ||
+      (int32_t)(high - slot_addr(a->origin)) >= ARRAY_MAX_HIGH * (int32_t)sizeof(object))
+    return false;
+  object *slot = (object *)(high + sizeof(object));
+  a->high_elt = slot;
+  *slot = v;
+  return true;
+}
+
+// The full-end path of addh: relieve the high end, then store.
+static bool addh_slow(array_rep *a, object v) {
+  if (array_high(a) >= ARRAY_MAX_HIGH) return false;
+  if (slot_addr(a->high_elt) >= slot_addr(a->last_slot)) {
+    int32_t free_below = slots_between(a->first_slot, a->low_elt);
+    if (array_size(a) < free_below) {
+      shift(a, -(free_below / 2));
+    } else {
+      extend(a, false);
+    }
+  }
+  a->high_elt = slot_move(a->high_elt, 1);
+  *a->high_elt = v;
+  return true;
+}
+
+bool array_addh(array_rep *a, object v) {
+  return addh_fast(a, v) || addh_slow(a, v);
+}
+
+bool array_addl(array_rep *a, object v) {
+  if (array_low(a) <= ARRAY_MIN_LOW) return false;
+  if (slot_addr(a->low_elt) <= slot_addr(a->first_slot)) {
+    int32_t free_above = slots_between(a->high_elt, a->last_slot);
+    if (array_size(a) < free_above) {
+      shift(a, free_above / 2);
+    } else {
+      extend(a, true);
+    }
+  }
+  a->low_elt = slot_move(a->low_elt, -1);
+  *a->low_elt = v;
+  return true;
+}
+
+void array_trim(array_rep *a, int32_t low, int32_t n) {
+  int32_t dropped_below = low - array_low(a);
+  clear_slots(a->low_elt, dropped_below);
+  a->low_elt = slot_move(a->low_elt, dropped_below);
+  int32_t left = array_high(a) - low + 1;
+  int32_t keep = n < left ? n : left;
+  clear_slots(slot_move(a->low_elt, keep), left - keep);
+  a->high_elt = slot_move(a->low_elt, (int64_t)keep - 1);
+}
+
+bool array_set_low(array_rep *a, int64_t low) {
+  if (!array_bounds_fit(low, array_size(a))) return false;
+  a->origin = slot_move(a->low_elt, -low);
+  return true;
+}
+
+} // namespace norva
+
+using namespace norva;
+
+namespace {
+
+// A new array low..low+n-1 that the caller fills, or a signal: `negative_size`
+// for n < 0, `bounds` when the bounds leave the index range.
+int checked_alloc(int64_t low, int64_t n, array_rep **out) {
+  if (n < 0) return signal(SLNEGATIVE_SIZE);
+  if (!array_bounds_fit(low, n)) return signal(SLBOUNDS);
+  *out = array_alloc((int32_t)low, n);
+  return RET;
+}
+
+struct elements_state {
+  array_rep *a;
+  int32_t i;
+  int32_t high;
+};
+
+struct indexes_state {
+  int32_t i;
+  int32_t high;
+};
+
+} // namespace
+
+extern "C" {
+
+// ---- direct-value routine ---------------------------------------------------
+
+array_rep *OFarray_D__alloc(object low, object n) {
+  return array_alloc(low, n);
+}
+
+// ---- constructors -----------------------------------------------------------
+
+int OFarray_Dcreate(object low) {
+  if (!array_bounds_fit(low, 0)) return signal(SLBOUNDS);
+  return ret(array_create(low));
+}
+
+int OFarray_Dnew(void) {
+  return ret(array_create(1));
+}
+
+int OFarray_Dpredict(object low, object n) {
+  if (!array_bounds_fit(low, 0)) return signal(SLBOUNDS);
+  int64_t m = n < 0 ? -(int64_t)n : (int64_t)n;
+  array_rep *a = array_alloc(low, m);
+  if (n < 0) a->low_elt = slot_move(a->low_elt, m);
+  a->high_elt = slot_move(a->low_elt, -1);
+  a->origin = slot_move(a->low_elt, -(int64_t)low);
+  return ret(a);
+}
+
+int OFarray_Dfill(object low, object n, object v) {
+  array_rep *a;
+  if (checked_alloc(low, n, &a) == SIG) return SIG;
+  for (int32_t k = 0; k < n; k++) a->low_elt[k] = v;
+  return ret(a);
+}
+
+int OFarray_Dfill__copy(object *oplist, object low, object n, object v) {
+  array_rep *a;
+  if (checked_alloc(low, n, &a) == SIG) return SIG;
+  for (int32_t k = 0; k < n; k++) {
+    if (op_call(oplist, 0, v) == SIG) return op_failed();
+    *array_slot(a, low + k) = retval_area[0];
+  }
+  return ret(a);
+}
+
+int OFarray_Dcons2(object low, sequence_rep *q) {
+  array_rep *a;
+  if (checked_alloc(low, q->size, &a) == SIG) return SIG;
+  if (q->size > 0) memcpy(a->low_elt, q->elts, (size_t)q->size * sizeof(object));
+  return ret(a);
+}
+
+int OFarray_Dcons(sequence_rep *q) {
+  return OFarray_Dcons2(1, q);
+}
+
+// ---- bounds -----------------------------------------------------------------
+
+int OFarray_Dlow(array_rep *a) {
+  return ret(array_low(a));
+}
+int OFarray_Dhigh(array_rep *a) {
+  return ret(array_high(a));
+}
+int OFarray_Dsize(array_rep *a) {
+  return ret(array_size(a));
+}
+int OFarray_Dempty(array_rep *a) {
+  return ret_bool(array_size(a) == 0);
+}
+
+int OFarray_Dset__low(array_rep *a, object low) {
+  if (!array_set_low(a, low)) return signal(SLBOUNDS);
+  return RET;
+}
+
+int OFarray_Dtrim(array_rep *a, object low, object n) {
+  if (low < array_low(a) || (int64_t)low > (int64_t)array_high(a) + 1) return signal(SLBOUNDS);
+  if (n < 0) return signal(SLNEGATIVE_SIZE);
+  array_trim(a, low, n);
+  return RET;
+}
+
+// ---- elements ---------------------------------------------------------------
+
+int OFarray_Dfetch(array_rep *a, object i) {
+  if (!array_has_index(a, i)) return signal(SLBOUNDS);
+  return ret(*array_slot(a, i));
+}
+
+[[gnu::noinline]] static int signal_bounds() {
+  return signal(SLBOUNDS);
+}
+
+int OFarray_Dstore(array_rep *a, object i, object v) {
+  if (!array_has_index(a, i)) return signal_bounds();
+  *array_slot(a, i) = v;
+  return RET;
+}
+
+int OFarray_Dbottom(array_rep *a) {
+  if (array_size(a) == 0) return signal(SLBOUNDS);
+  return ret(*a->low_elt);
+}
+
+int OFarray_Dtop(array_rep *a) {
+  if (array_size(a) == 0) return signal(SLBOUNDS);
+  return ret(*a->high_elt);
+}
+
+// Out of line, so that the entry's common path touches no global (on i386
+// position-independent code every global costs the GOT register set-up).
+[[gnu::noinline]] static int addh_full_end(array_rep *a, object v) {
+  if (!addh_slow(a, v)) return signal(SLBOUNDS);
+  return RET;
+}
+
+int OFarray_Daddh(array_rep *a, object v) {
+  if (addh_fast(a, v)) return RET;
+  return addh_full_end(a, v);
+}
+
+int OFarray_Daddl(array_rep *a, object v) {
+  if (!array_addl(a, v)) return signal(SLBOUNDS);
+  return RET;
+}
+
+int OFarray_Dremh(array_rep *a) {
+  if (array_size(a) == 0) return signal(SLBOUNDS);
+  object v = *a->high_elt;
+  a->high_elt = slot_move(a->high_elt, -1);
+  return ret(v);
+}
+
+int OFarray_Dreml(array_rep *a) {
+  if (array_size(a) == 0) return signal(SLBOUNDS);
+  object v = *a->low_elt;
+  a->low_elt = slot_move(a->low_elt, 1);
+  return ret(v);
+}
+
+// ---- iterators ----------------------------------------------------------------
+
+// The index range is fixed at the first call; each element is read through
+// the header at the time of its yield, and the iteration ends early when the
+// body has shrunk the array below the next index.
+int OFarray_Delements(int init, object **sp, array_rep *a) {
+  elements_state *st;
+  if (init) {
+    st = (elements_state *)gc_alloc(sizeof(elements_state));
+    st->a = a;
+    st->i = array_low(a);
+    st->high = array_high(a);
+    *sp = (object *)st;
+  } else {
+    st = (elements_state *)*sp;
+  }
+  if (st->i > st->high || !array_has_index(st->a, st->i)) return RET;
+  retval_area[0] = *array_slot(st->a, st->i);
+  st->i++;
+  return YIELD;
+}
+
+int OFarray_Dindexes(int init, object **sp, array_rep *a) {
+  indexes_state *st;
+  if (init) {
+    st = (indexes_state *)gc_alloc_atomic(sizeof(indexes_state));
+    st->i = array_low(a);
+    st->high = array_high(a);
+    *sp = (object *)st;
+  } else {
+    st = (indexes_state *)*sp;
+  }
+  if (st->i > st->high) return RET;
+  retval_area[0] = st->i++;
+  return YIELD;
+}
+
+// ---- comparison and copies ------------------------------------------------------
+
+int OFarray_Dequal(array_rep *a, array_rep *b) {
+  return ret_bool(a == b);
+}
+
+// The pairs low..high (fixed at the start) are compared in order; an index
+// that an element operation has removed from either array ends the
+// comparison with false.
+int OFarray_Dsimilar(object *oplist, array_rep *a, array_rep *b) {
+  int32_t low = array_low(a), high = array_high(a);
+  if (low != array_low(b) || high != array_high(b)) return ret_bool(false);
+  for (int32_t i = low; i <= high; i++) {
+    if (!array_has_index(a, i) || !array_has_index(b, i)) return ret_bool(false);
+    if (op_call(oplist, 0, *array_slot(a, i), *array_slot(b, i)) == SIG) return op_failed();
+    if (!retval_area[0]) return ret_bool(false);
+  }
+  return ret_bool(true);
+}
+
+int OFarray_Dsimilar1(object *oplist, array_rep *a, array_rep *b) {
+  return OFarray_Dsimilar(oplist, a, b);
+}
+
+// The copy has a's low bound and the copies of the elements low..high (fixed
+// at the start); when a `copy` shrinks a, the copy ends with the last element
+// still present.
+int OFarray_Dcopy(object *oplist, array_rep *a) {
+  int32_t low = array_low(a), high = array_high(a);
+  array_rep *b = array_alloc(low, array_size(a));
+  int32_t done = 0;
+  for (int32_t i = low; i <= high && array_has_index(a, i); i++, done++) {
+    if (op_call(oplist, 0, *array_slot(a, i)) == SIG) return op_failed();
+    b->low_elt[done] = retval_area[0];
+  }
+  b->high_elt = slot_move(b->low_elt, (int64_t)done - 1);
+  return ret(b);
+}
+
+int OFarray_Dcopy1(array_rep *a) {
+  int32_t size = array_size(a);
+  array_rep *b = array_alloc(array_low(a), size);
+  if (size > 0) memcpy(b->low_elt, a->low_elt, (size_t)size * sizeof(object));
+  return ret(b);
+}
+
+int OFarray_D__gcd(object, object) {
+  return fail("array$_gcd: not implemented");
 }
 
 } // extern "C"

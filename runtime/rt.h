@@ -74,5 +74,10 @@ bool str_equal(string a, string b);
 char *str_to_cs(string s);
 // The string of a Shift_JIS C text.
 string str_from_cs(const char *cs);
+// The collected Shift_JIS C text of a string bound for the C library (a
+// path, a variable or a user name).  Null with errno EINVAL when the text
+// holds a NUL byte, which the C library would take for its end, so that a
+// name is refused instead of cut short; null with ENOMEM when out of memory.
+char *str_to_host(string s);
 
 } // namespace norva

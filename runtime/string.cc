@@ -6,6 +6,7 @@
 
 #include <gc.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace norva {
@@ -42,6 +43,26 @@ bool str_equal(string a, string b) {
 
 char *str_to_cs(string s) { return OFstring_D__s2cs(s); }
 string str_from_cs(const char *cs) { return OFstring_D__cs2s(cs); }
+
+char *str_to_host(string s) {
+  size_t length = 0;
+  unsigned char *bytes = ja_encode_length(JA_SJIS, s->chars, s->size, &length);
+  if (!bytes) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  if (memchr(bytes, 0, length)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  char *cs = (char *)GC_malloc_atomic(length + 1);
+  if (!cs) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  memcpy(cs, bytes, length + 1);
+  return cs;
+}
 
 } // namespace norva
 

@@ -86,23 +86,304 @@ NORVA_ENTRY(int, AFhash, (string s, object n))
 
 /* ---- array ---- */
 NORVA_ENTRY(array_rep *, OFarray_D__alloc, (object low, object n))
+NORVA_ENTRY(int, OFarray_Dcreate, (object low))
+NORVA_ENTRY(int, OFarray_Dnew, (void))
+NORVA_ENTRY(int, OFarray_Dpredict, (object low, object n))
+NORVA_ENTRY(int, OFarray_Dfill, (object low, object n, object v))
+NORVA_ENTRY(int, OFarray_Dfill__copy, (object * oplist, object low, object n, object v))
+NORVA_ENTRY(int, OFarray_Dcons, (sequence_rep * q))
+NORVA_ENTRY(int, OFarray_Dcons2, (object low, sequence_rep * q))
+NORVA_ENTRY(int, OFarray_Dlow, (array_rep * a))
+NORVA_ENTRY(int, OFarray_Dhigh, (array_rep * a))
+NORVA_ENTRY(int, OFarray_Dsize, (array_rep * a))
+NORVA_ENTRY(int, OFarray_Dempty, (array_rep * a))
+NORVA_ENTRY(int, OFarray_Dset__low, (array_rep * a, object low))
+NORVA_ENTRY(int, OFarray_Dtrim, (array_rep * a, object low, object n))
+NORVA_ENTRY(int, OFarray_Dfetch, (array_rep * a, object i))
+NORVA_ENTRY(int, OFarray_Dstore, (array_rep * a, object i, object v))
+NORVA_ENTRY(int, OFarray_Dbottom, (array_rep * a))
+NORVA_ENTRY(int, OFarray_Dtop, (array_rep * a))
+NORVA_ENTRY(int, OFarray_Daddh, (array_rep * a, object v))
+NORVA_ENTRY(int, OFarray_Daddl, (array_rep * a, object v))
+NORVA_ENTRY(int, OFarray_Dremh, (array_rep * a))
+NORVA_ENTRY(int, OFarray_Dreml, (array_rep * a))
+NORVA_ENTRY(int, OFarray_Delements, (int init, object **sp, array_rep *a))
+NORVA_ENTRY(int, OFarray_Dindexes, (int init, object **sp, array_rep *a))
+NORVA_ENTRY(int, OFarray_Dequal, (array_rep * a, array_rep *b))
+NORVA_ENTRY(int, OFarray_Dsimilar, (object * oplist, array_rep *a, array_rep *b))
+NORVA_ENTRY(int, OFarray_Dsimilar1, (object * oplist, array_rep *a, array_rep *b))
+NORVA_ENTRY(int, OFarray_Dcopy, (object * oplist, array_rep *a))
+NORVA_ENTRY(int, OFarray_Dcopy1, (array_rep * a))
+NORVA_ENTRY(int, OFarray_D__gcd, (object x, object tab))
+
+/* Inline forms of generated code (words in, words out; arguments have no
+   side effects and may be evaluated more than once).  Header arithmetic is
+   done on unsigned words, modulo the address space, like the runtime's.
+   Bounds stay within the index range that `origin` represents exactly: an
+   element's index lies in NORVA_ARRAY_MIN_LOW..NORVA_ARRAY_MAX_HIGH.  addh
+   and addl store in place only when a slot is free and the new bound is in
+   range, and otherwise call the runtime, which grows the buffer (or refuses
+   a bound out of range: the inline form cannot signal). */
+#define NORVA_ARRAY_MIN_LOW (-(1 << 29) + 1)
+#define NORVA_ARRAY_MAX_HIGH ((1 << 29) - 2)
+#define NORVA_AREP(a) ((array_rep *)(a))
+#define NORVA_AWORD(p) ((unsigned)(p))
+#define OMarray_Dequal(a, b) ((a) == (b))
+#define OMarray_Dlow(a)                                                                            \
+  ((int)(NORVA_AWORD(NORVA_AREP(a)->low_elt) - NORVA_AWORD(NORVA_AREP(a)->origin)) >> 2)
+#define OMarray_Dhigh(a)                                                                           \
+  ((int)(NORVA_AWORD(NORVA_AREP(a)->high_elt) - NORVA_AWORD(NORVA_AREP(a)->origin)) >> 2)
+#define OMarray_Dsize(a)                                                                           \
+  (((int)(NORVA_AWORD(NORVA_AREP(a)->high_elt) - NORVA_AWORD(NORVA_AREP(a)->low_elt)) >> 2) + 1)
+#define OMarray_Dempty(a)                                                                          \
+  (NORVA_AWORD(NORVA_AREP(a)->high_elt) < NORVA_AWORD(NORVA_AREP(a)->low_elt))
+#define OMarray_Dset__low(a, low) ((void)OFarray_Dset__low(NORVA_AREP(a), (low)))
+#define OMarray_Daddh(a, v)                                                                        \
+  ((NORVA_AWORD(NORVA_AREP(a)->high_elt) < NORVA_AWORD(NORVA_AREP(a)->last_slot) &&                \
+    OMarray_Dhigh(a) < NORVA_ARRAY_MAX_HIGH)                                                       \
+       ? (void)(*++NORVA_AREP(a)->high_elt = (v))                                                  \
+       : (void)OFarray_Daddh(NORVA_AREP(a), (v)))
+#define OMarray_Daddl(a, v)                                                                        \
+  ((NORVA_AWORD(NORVA_AREP(a)->low_elt) > NORVA_AWORD(NORVA_AREP(a)->first_slot) &&                \
+    OMarray_Dlow(a) > NORVA_ARRAY_MIN_LOW)                                                         \
+       ? (void)(*--NORVA_AREP(a)->low_elt = (v))                                                   \
+       : (void)OFarray_Daddl(NORVA_AREP(a), (v)))
+/* Valid only after the check macros: OMarray_Dbounds (index outside
+   low..high) and OMarray_Dempty. */
+#define OMarray_Dbounds(a, i)                                                                      \
+  ((unsigned)(i) - (unsigned)OMarray_Dlow(a) >= (unsigned)OMarray_Dsize(a))
+#define NORVA_ASLOT(a, i)                                                                          \
+  (*(object *)(NORVA_AWORD(NORVA_AREP(a)->origin) + ((unsigned)(i) << 2)))
+#define OMarray_Dfetch(a, i) NORVA_ASLOT(a, i)
+#define OMarray_Dstore(a, i, v) ((void)(NORVA_ASLOT(a, i) = (v)))
+#define OMarray_Dbottom(a) (*NORVA_AREP(a)->low_elt)
+#define OMarray_Dtop(a) (*NORVA_AREP(a)->high_elt)
+#define OMarray_Dremh(a)                                                                           \
+  (NORVA_AREP(a)->high_elt = (object *)(NORVA_AWORD(NORVA_AREP(a)->high_elt) - 4),                 \
+   *(object *)(NORVA_AWORD(NORVA_AREP(a)->high_elt) + 4))
+#define OMarray_Dreml(a)                                                                           \
+  (NORVA_AREP(a)->low_elt = (object *)(NORVA_AWORD(NORVA_AREP(a)->low_elt) + 4),                   \
+   *(object *)(NORVA_AWORD(NORVA_AREP(a)->low_elt) - 4))
 
 /* (end of array) */
 
 /* ---- sequence ---- */
 NORVA_ENTRY(sequence_rep *, OFsequence_D__alloc, (object n))
+NORVA_ENTRY(int, OFsequence_Dnew, (void))
+NORVA_ENTRY(int, OFsequence_Dsize, (sequence_rep * q))
+NORVA_ENTRY(int, OFsequence_Dempty, (sequence_rep * q))
+NORVA_ENTRY(int, OFsequence_Dfetch, (sequence_rep * q, object i))
+NORVA_ENTRY(int, OFsequence_Dbottom, (sequence_rep * q))
+NORVA_ENTRY(int, OFsequence_Dtop, (sequence_rep * q))
+NORVA_ENTRY(int, OFsequence_Dreplace, (sequence_rep * q, object i, object v))
+NORVA_ENTRY(int, OFsequence_Daddh, (sequence_rep * q, object v))
+NORVA_ENTRY(int, OFsequence_Daddl, (sequence_rep * q, object v))
+NORVA_ENTRY(int, OFsequence_Dremh, (sequence_rep * q))
+NORVA_ENTRY(int, OFsequence_Dreml, (sequence_rep * q))
+NORVA_ENTRY(int, OFsequence_Dsubseq, (sequence_rep * q, object i, object k))
+NORVA_ENTRY(int, OFsequence_Dfill, (object k, object v))
+NORVA_ENTRY(int, OFsequence_Dfill__copy, (object * oplist, object k, object v))
+NORVA_ENTRY(int, OFsequence_De2s, (object v))
+NORVA_ENTRY(int, OFsequence_Dconcat, (sequence_rep * q1, sequence_rep *q2))
+NORVA_ENTRY(int, OFsequence_Da2s, (array_rep * a))
+NORVA_ENTRY(int, OFsequence_Ds2a, (sequence_rep * q))
+NORVA_ENTRY(int, OFsequence_Delements, (int init, object **sp, sequence_rep *q))
+NORVA_ENTRY(int, OFsequence_Dindexes, (int init, object **sp, sequence_rep *q))
+NORVA_ENTRY(int, OFsequence_Dequal, (object * oplist, sequence_rep *q1, sequence_rep *q2))
+NORVA_ENTRY(int, OFsequence_Dsimilar, (object * oplist, sequence_rep *q1, sequence_rep *q2))
+NORVA_ENTRY(int, OFsequence_Dcopy, (object * oplist, sequence_rep *q))
+NORVA_ENTRY(int, OFsequence_D__gcd, (object x, object tab))
+
+/* Inline forms; fetch, bottom and top only after the check macros
+   OMsequence_Dbounds (index outside 1..size) and OMsequence_Dempty. */
+#define NORVA_QREP(q) ((sequence_rep *)(q))
+#define OMsequence_Dsize(q) (NORVA_QREP(q)->size)
+#define OMsequence_Dempty(q) (NORVA_QREP(q)->size <= 0)
+#define OMsequence_Dbounds(q, i) ((unsigned)(i) - 1u >= (unsigned)NORVA_QREP(q)->size)
+#define OMsequence_Dfetch(q, i) (NORVA_QREP(q)->elts[(i) - 1])
+#define OMsequence_Dbottom(q) (NORVA_QREP(q)->elts[0])
+#define OMsequence_Dtop(q) (NORVA_QREP(q)->elts[NORVA_QREP(q)->size - 1])
+#define OMsequence_D__store(q, i, v) ((void)(NORVA_QREP(q)->elts[(i) - 1] = (v)))
 
 /* (end of sequence) */
 
 /* ---- record and struct ---- */
+/* Selector operations take the 1-based field number first (fields in
+   alphabetical order of their names). */
+NORVA_ENTRY(record_rep *, OFrecord_D__alloc, (object n))
+NORVA_ENTRY(int, OFrecord_Dget, (object k, record_rep *r))
+NORVA_ENTRY(int, OFrecord_Dset, (object k, record_rep *r, object v))
+NORVA_ENTRY(int, OFrecord_Dr__gets__r, (record_rep * r1, record_rep *r2))
+NORVA_ENTRY(int, OFrecord_Dr__gets__s, (record_rep * r, record_rep *s))
+NORVA_ENTRY(int, OFrecord_Dequal, (record_rep * r1, record_rep *r2))
+NORVA_ENTRY(int, OFrecord_Dsimilar, (object * oplist, record_rep *r1, record_rep *r2))
+NORVA_ENTRY(int, OFrecord_Dsimilar1, (object * oplist, record_rep *r1, record_rep *r2))
+NORVA_ENTRY(int, OFrecord_Dcopy, (object * oplist, record_rep *r))
+NORVA_ENTRY(int, OFrecord_Dcopy1, (record_rep * r))
+NORVA_ENTRY(int, OFrecord_D__gcd, (object x, object tab))
+NORVA_ENTRY(record_rep *, OFstruct_D__alloc, (object n))
+NORVA_ENTRY(int, OFstruct_Dget, (object k, record_rep *s))
+NORVA_ENTRY(int, OFstruct_Dreplace, (object k, record_rep *s, object v))
+NORVA_ENTRY(int, OFstruct_Ds2r, (record_rep * s))
+NORVA_ENTRY(int, OFstruct_Dr2s, (record_rep * r))
+NORVA_ENTRY(int, OFstruct_Dequal, (object * oplist, record_rep *s1, record_rep *s2))
+NORVA_ENTRY(int, OFstruct_Dsimilar, (object * oplist, record_rep *s1, record_rep *s2))
+NORVA_ENTRY(int, OFstruct_Dcopy, (object * oplist, record_rep *s))
+NORVA_ENTRY(int, OFstruct_D__gcd, (object x, object tab))
+
+/* Inline forms, the field number first. */
+#define NORVA_RREP(r) ((record_rep *)(r))
+#define OMrecord_Dget(k, r) (NORVA_RREP(r)->fields[(k) - 1])
+#define OMrecord_Dset(k, r, v) ((void)(NORVA_RREP(r)->fields[(k) - 1] = (v)))
+#define OMstruct_Dget(k, s) (NORVA_RREP(s)->fields[(k) - 1])
+#define OMstruct_Dset(k, s, v) ((void)(NORVA_RREP(s)->fields[(k) - 1] = (v)))
+#define OMstruct_D__set(k, s, v) ((void)(NORVA_RREP(s)->fields[(k) - 1] = (v)))
 
 /* (end of record and struct) */
 
 /* ---- oneof and variant ---- */
+/* Selector operations take the 1-based tag number first (tags in
+   alphabetical order of their names). */
+NORVA_ENTRY(int, OFoneof_Dmake, (object t, object v))
+NORVA_ENTRY(int, OFoneof_Dis, (object t, oneof o))
+NORVA_ENTRY(int, OFoneof_Dvalue, (object t, oneof o))
+NORVA_ENTRY(int, OFoneof_Do2v, (oneof o))
+NORVA_ENTRY(int, OFoneof_Dv2o, (oneof v))
+NORVA_ENTRY(int, OFoneof_Dequal, (object * oplist, oneof o1, oneof o2))
+NORVA_ENTRY(int, OFoneof_Dsimilar, (object * oplist, oneof o1, oneof o2))
+NORVA_ENTRY(int, OFoneof_Dcopy, (object * oplist, oneof o))
+NORVA_ENTRY(int, OFoneof_D__gcd, (object x, object tab))
+NORVA_ENTRY(int, OFvariant_Dmake, (object t, object v))
+NORVA_ENTRY(int, OFvariant_Dchange, (object t, oneof v, object x))
+NORVA_ENTRY(int, OFvariant_Dis, (object t, oneof v))
+NORVA_ENTRY(int, OFvariant_Dvalue, (object t, oneof v))
+NORVA_ENTRY(int, OFvariant_Dv__gets__v, (oneof va, oneof vb))
+NORVA_ENTRY(int, OFvariant_Dv__gets__o, (oneof v, oneof o))
+NORVA_ENTRY(int, OFvariant_Dequal, (oneof va, oneof vb))
+NORVA_ENTRY(int, OFvariant_Dsimilar, (object * oplist, oneof va, oneof vb))
+NORVA_ENTRY(int, OFvariant_Dsimilar1, (object * oplist, oneof va, oneof vb))
+NORVA_ENTRY(int, OFvariant_Dcopy, (object * oplist, oneof v))
+NORVA_ENTRY(int, OFvariant_Dcopy1, (oneof v))
+NORVA_ENTRY(int, OFvariant_D__gcd, (object x, object tab))
+
+/* Inline forms, the tag number first. */
+#define OMoneof_Dis(t, o) (((oneof)(o))->tag == (t))
+#define OMvariant_Dis(t, v) (((oneof)(v))->tag == (t))
+#define OMvariant_Dequal(a, b) ((a) == (b))
 
 /* (end of oneof and variant) */
 
 /* ---- int, bool, null, char ---- */
+NORVA_ENTRY(int, OFint_Dadd, (object a, object b))
+NORVA_ENTRY(int, OFint_Dsub, (object a, object b))
+NORVA_ENTRY(int, OFint_Dmul, (object a, object b))
+NORVA_ENTRY(int, OFint_Dminus, (object a))
+NORVA_ENTRY(int, OFint_Dabs, (object a))
+NORVA_ENTRY(int, OFint_Ddiv, (object a, object b))
+NORVA_ENTRY(int, OFint_Dmod, (object a, object b))
+NORVA_ENTRY(int, OFint_Dpower, (object a, object n))
+NORVA_ENTRY(int, OFint_Dmax, (object a, object b))
+NORVA_ENTRY(int, OFint_Dmin, (object a, object b))
+NORVA_ENTRY(int, OFint_Dlt, (object a, object b))
+NORVA_ENTRY(int, OFint_Dle, (object a, object b))
+NORVA_ENTRY(int, OFint_Dge, (object a, object b))
+NORVA_ENTRY(int, OFint_Dgt, (object a, object b))
+NORVA_ENTRY(int, OFint_Dequal, (object a, object b))
+NORVA_ENTRY(int, OFint_Dsimilar, (object a, object b))
+NORVA_ENTRY(int, OFint_Dcopy, (object a))
+NORVA_ENTRY(int, OFint_Dfrom__to, (int init, object **sp, object from, object to))
+NORVA_ENTRY(int, OFint_Dfrom__to__by, (int init, object **sp, object from, object to, object by))
+NORVA_ENTRY(int, OFint_Dparse, (string s))
+NORVA_ENTRY(int, OFint_Dunparse, (object a))
+NORVA_ENTRY(int, OFint_D__gcd, (object x, object tab))
+NORVA_ENTRY(int, AFi__oparse, (string s))
+NORVA_ENTRY(int, AFi__ounparse, (object i))
+NORVA_ENTRY(int, AFi__hparse, (string s))
+NORVA_ENTRY(int, AFi__hunparse, (object i))
+
+NORVA_ENTRY(int, OFbool_Dand, (object a, object b))
+NORVA_ENTRY(int, OFbool_Dor, (object a, object b))
+NORVA_ENTRY(int, OFbool_Dnot, (object a))
+NORVA_ENTRY(int, OFbool_Dequal, (object a, object b))
+NORVA_ENTRY(int, OFbool_Dsimilar, (object a, object b))
+NORVA_ENTRY(int, OFbool_Dcopy, (object a))
+NORVA_ENTRY(int, OFbool_D__gcd, (object x, object tab))
+
+NORVA_ENTRY(int, OFnull_Dequal, (object a, object b))
+NORVA_ENTRY(int, OFnull_Dsimilar, (object a, object b))
+NORVA_ENTRY(int, OFnull_Dcopy, (object a))
+NORVA_ENTRY(int, OFnull_D__gcd, (object x, object tab))
+
+NORVA_ENTRY(int, OFchar_Di2c, (object i))
+NORVA_ENTRY(int, OFchar_Dc2i, (object ch))
+NORVA_ENTRY(int, OFchar_Dlt, (object a, object b))
+NORVA_ENTRY(int, OFchar_Dle, (object a, object b))
+NORVA_ENTRY(int, OFchar_Dge, (object a, object b))
+NORVA_ENTRY(int, OFchar_Dgt, (object a, object b))
+NORVA_ENTRY(int, OFchar_Dequal, (object a, object b))
+NORVA_ENTRY(int, OFchar_Dsimilar, (object a, object b))
+NORVA_ENTRY(int, OFchar_Dcopy, (object ch))
+NORVA_ENTRY(int, OFchar_Dwidth, (object ch))
+NORVA_ENTRY(int, OFchar_D__gcd, (object x, object tab))
+
+/* Inline forms of optimized code.  They yield the normal result and never
+   signal: int arithmetic wraps (computed unsigned, so it is defined in C
+   and C++ alike); div and mod divide by |b| in unsigned arithmetic, so no
+   operands trap, and keep |b| and an intermediate in the caller's two
+   scratch ints t1, t2.  The check macros are true exactly when the checked
+   operation would signal. */
+#define OMnull_Dequal(a, b) TRUE
+#define OMnull_Dsimilar(a, b) TRUE
+#define OMnull_Dcopy(a) NIL
+
+#define OMbool_Dand(a, b) ((a) && (b))
+#define OMbool_Dor(a, b) ((a) || (b))
+#define OMbool_Dnot(a) (!(a))
+#define OMbool_Dequal(a, b) ((a) == (b))
+#define OMbool_Dsimilar(a, b) ((a) == (b))
+#define OMbool_Dcopy(a) (a)
+
+#define OMint_Dadd(a, b) ((int)((unsigned)(a) + (unsigned)(b)))
+#define OMint_Dsub(a, b) ((int)((unsigned)(a) - (unsigned)(b)))
+#define OMint_Dmul(a, b) ((int)((unsigned)(a) * (unsigned)(b)))
+#define OMint_Dminus(a) ((int)(0u - (unsigned)(a)))
+#define OMint_Dabs(a) ((a) < 0 ? (int)(0u - (unsigned)(a)) : (int)(a))
+#define OMint_Dmax(a, b) ((a) > (b) ? (a) : (b))
+#define OMint_Dmin(a, b) ((a) < (b) ? (a) : (b))
+#define OMint_Dlt(a, b) ((a) < (b))
+#define OMint_Dle(a, b) ((a) <= (b))
+#define OMint_Dge(a, b) ((a) >= (b))
+#define OMint_Dgt(a, b) ((a) > (b))
+#define OMint_Dequal(a, b) ((a) == (b))
+#define OMint_Dsimilar(a, b) ((a) == (b))
+#define OMint_Dcopy(a) (a)
+#define OMint_Dzero__divide(b) ((b) == 0)
+/* t1 = |b|; for a < 0, t2 = |a| mod |b| (mod) or the rounded-up quotient
+   |a| / |b| (div). */
+#define NORVA_INT_MAGNITUDE(b) ((int)((b) < 0 ? 0u - (unsigned)(b) : (unsigned)(b)))
+#define OMint_Dmod(a, b, t1, t2)                                                                   \
+  ((t1) = NORVA_INT_MAGNITUDE(b),                                                                          \
+   (a) >= 0 ? (int)((unsigned)(a) % (unsigned)(t1))                                                \
+            : ((t2) = (int)((0u - (unsigned)(a)) % (unsigned)(t1))) == 0                           \
+                  ? 0                                                                              \
+                  : (int)((unsigned)(t1) - (unsigned)(t2)))
+#define OMint_Ddiv(a, b, t1, t2)                                                                   \
+  ((t1) = NORVA_INT_MAGNITUDE(b),                                                                          \
+   (t2) = (a) >= 0 ? (int)((unsigned)(a) / (unsigned)(t1))                                         \
+                   : (int)(0u - ((0u - (unsigned)(a)) / (unsigned)(t1) +                           \
+                                 ((0u - (unsigned)(a)) % (unsigned)(t1) != 0))),                   \
+   (b) < 0 ? (int)(0u - (unsigned)(t2)) : (t2))
+
+#define OMchar_Dc2i(ch) (ch)
+#define OMchar_Dlt(a, b) ((a) < (b))
+#define OMchar_Dle(a, b) ((a) <= (b))
+#define OMchar_Dge(a, b) ((a) >= (b))
+#define OMchar_Dgt(a, b) ((a) > (b))
+#define OMchar_Dequal(a, b) ((a) == (b))
+#define OMchar_Dsimilar(a, b) ((a) == (b))
+#define OMchar_Dcopy(ch) (ch)
+#define OMchar_Dillegal__char(i) ((unsigned)(i) > 0x7E7Eu)
+#define OMchar_Di2c(i) (i)
 
 /* (end of int, bool, null, char) */
 
@@ -111,6 +392,59 @@ NORVA_ENTRY(sequence_rep *, OFsequence_D__alloc, (object n))
 /* (end of real) */
 
 /* ---- date and time ---- */
+/* A date is a struct {day, hour, minute, month, second, year} and a time a
+   record {days, hours, micros, millis, minutes, seconds} of ints. */
+struct norva_date_s;
+struct norva_time_s;
+NORVA_ENTRY(int, OFdate_Dcreate,
+            (object day, object month, object year, object hour, object minute, object second))
+NORVA_ENTRY(int, OFdate_Dget__day, (struct norva_date_s * d))
+NORVA_ENTRY(int, OFdate_Dget__month, (struct norva_date_s * d))
+NORVA_ENTRY(int, OFdate_Dget__year, (struct norva_date_s * d))
+NORVA_ENTRY(int, OFdate_Dget__hour, (struct norva_date_s * d))
+NORVA_ENTRY(int, OFdate_Dget__minute, (struct norva_date_s * d))
+NORVA_ENTRY(int, OFdate_Dget__second, (struct norva_date_s * d))
+NORVA_ENTRY(int, OFdate_Dget__all, (struct norva_date_s * d))
+NORVA_ENTRY(int, OFdate_Dunparse__date, (struct norva_date_s * d))
+NORVA_ENTRY(int, OFdate_Dunparse__time, (struct norva_date_s * d))
+NORVA_ENTRY(int, OFdate_Dunparse, (struct norva_date_s * d))
+NORVA_ENTRY(int, OFdate_Dequal, (struct norva_date_s * a, struct norva_date_s *b))
+NORVA_ENTRY(int, OFdate_Dsimilar, (struct norva_date_s * a, struct norva_date_s *b))
+NORVA_ENTRY(int, OFdate_Dcopy, (struct norva_date_s * d))
+NORVA_ENTRY(int, OFdate_Dlt, (struct norva_date_s * a, struct norva_date_s *b))
+NORVA_ENTRY(int, OFdate_Dle, (struct norva_date_s * a, struct norva_date_s *b))
+NORVA_ENTRY(int, OFdate_Dgt, (struct norva_date_s * a, struct norva_date_s *b))
+NORVA_ENTRY(int, OFdate_Dge, (struct norva_date_s * a, struct norva_date_s *b))
+NORVA_ENTRY(int, OFdate_D__gcd, (object x, object tab))
+NORVA_ENTRY(int, AFnow, (void))
+NORVA_ENTRY(int, OFtime_Dcreate,
+            (object days, object hours, object minutes, object seconds, object millis,
+             object micros))
+NORVA_ENTRY(int, OFtime_Dget__days, (struct norva_time_s * t))
+NORVA_ENTRY(int, OFtime_Dget__hours, (struct norva_time_s * t))
+NORVA_ENTRY(int, OFtime_Dget__minutes, (struct norva_time_s * t))
+NORVA_ENTRY(int, OFtime_Dget__seconds, (struct norva_time_s * t))
+NORVA_ENTRY(int, OFtime_Dget__millis, (struct norva_time_s * t))
+NORVA_ENTRY(int, OFtime_Dget__micros, (struct norva_time_s * t))
+NORVA_ENTRY(int, OFtime_Dget__all, (struct norva_time_s * t))
+NORVA_ENTRY(int, OFtime_Dadd, (struct norva_time_s * a, struct norva_time_s *b))
+NORVA_ENTRY(int, OFtime_Dsub, (struct norva_time_s * a, struct norva_time_s *b))
+NORVA_ENTRY(int, OFtime_Dmul, (struct norva_time_s * t, object n))
+NORVA_ENTRY(int, OFtime_Daverage, (struct norva_time_s * t, object n))
+NORVA_ENTRY(int, OFtime_Ddiv, (struct norva_time_s * t, object n))
+NORVA_ENTRY(int, OFtime_Dlt, (struct norva_time_s * a, struct norva_time_s *b))
+NORVA_ENTRY(int, OFtime_Dle, (struct norva_time_s * a, struct norva_time_s *b))
+NORVA_ENTRY(int, OFtime_Dge, (struct norva_time_s * a, struct norva_time_s *b))
+NORVA_ENTRY(int, OFtime_Dgt, (struct norva_time_s * a, struct norva_time_s *b))
+NORVA_ENTRY(int, OFtime_Dequal, (struct norva_time_s * a, struct norva_time_s *b))
+NORVA_ENTRY(int, OFtime_Dsimilar, (struct norva_time_s * a, struct norva_time_s *b))
+NORVA_ENTRY(int, OFtime_Dcopy, (struct norva_time_s * t))
+NORVA_ENTRY(int, OFtime_Dt2r, (struct norva_time_s * t))
+NORVA_ENTRY(int, OFtime_Dformat, (struct norva_time_s * t, object n))
+NORVA_ENTRY(int, OFtime_Dunparse, (struct norva_time_s * t))
+NORVA_ENTRY(int, OFtime_Dparse, (string s))
+NORVA_ENTRY(int, OFtime_D__gcd, (object x, object tab))
+NORVA_ENTRY(int, AFrun__time, (void))
 
 /* (end of date and time) */
 
@@ -198,10 +532,149 @@ NORVA_ENTRY(int, OFstream_D__reset, (object s, ...))
 /* (end of pretty-printing stream (pstream)) */
 
 /* ---- file names ---- */
+/* A file name is a struct {dir, name, suffix} of strings. */
+struct norva_file_name_s;
+NORVA_ENTRY(int, OFfile__name_Dcreate, (string dir, string name, string suffix, string other))
+NORVA_ENTRY(int, OFfile__name_Dget__dir, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, OFfile__name_Dget__name, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, OFfile__name_Dget__suffix, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, OFfile__name_Dget__other, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, OFfile__name_Dparse, (string s))
+NORVA_ENTRY(int, OFfile__name_Dunparse, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, OFfile__name_Dmake__output, (struct norva_file_name_s * fn, string suffix))
+NORVA_ENTRY(int, OFfile__name_Dmake__temp, (string dir, string name, string suffix))
+NORVA_ENTRY(int, OFfile__name_Dequal, (struct norva_file_name_s * a, struct norva_file_name_s *b))
+NORVA_ENTRY(int, OFfile__name_Dsimilar, (struct norva_file_name_s * a, struct norva_file_name_s *b))
+NORVA_ENTRY(int, OFfile__name_Dcopy, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, AFsplit__directory__entry, (string e))
+NORVA_ENTRY(int, AF__check__directory__entry, (string name, string suffix))
+NORVA_ENTRY(int, AF__directory__with__drive, (string s))
+NORVA_ENTRY(int, AF__is__atomic__directory, (string s))
+NORVA_ENTRY(int, AF__is__path__delimiter, (object c))
+NORVA_ENTRY(int, AF__path__delimiter, (void))
+NORVA_ENTRY(int, AF__null__device__name, (void))
+NORVA_ENTRY(int, AF__dir__ent__size, (void))
+NORVA_ENTRY(int, AF__current__directory, (string drive))
+NORVA_ENTRY(int, AFfile__name__to__string, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, AFfile__name__nondirectory, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, AFdirectory__file__name, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, AFfile__name__as__directory, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, AFfile__name__drive, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, AFfile__name__proper__directory, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, AFfile__name__is__absolute, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, AFfile__name__apply__directory,
+            (struct norva_file_name_s * fn, struct norva_file_name_s *dir))
+NORVA_ENTRY(int, AFfile__name__absolutize, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, AFfile__name__simplify, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, AFfile__name__expand__home__directory, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, AFfile__name__fill__directory, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, AFfile__name__fill__suffix, (struct norva_file_name_s * fn, string suffix))
+NORVA_ENTRY(int, AFfile__name__fill, (struct norva_file_name_s * fn, string suffix))
+NORVA_ENTRY(int, AFhome__directory, (string user))
+NORVA_ENTRY(int, AF__home__dir, (string user))
+NORVA_ENTRY(int, AF__fixup__dir__part, (string s))
+NORVA_ENTRY(int, AF__fixup__file__name, (struct norva_file_name_s * fn, object lexical))
+NORVA_ENTRY(int, AFworking__dir, (void))
+NORVA_ENTRY(int, AFset__working__dir, (string s))
+NORVA_ENTRY(int, AFdefault__root__directory, (void))
 
 /* (end of file names) */
 
 /* ---- runtime environment and system interface ---- */
+/* The runtime environment is a record {root, wd}; the wrapped C structures
+   are collected copies. */
+struct norva_rt_env_s;
+struct norva_stat_s;
+struct norva_tm_s;
+struct norva_passwd_s;
+struct norva_dir_s;
+NORVA_ENTRY(int, OFrt__env_Dcreate, (void))
+NORVA_ENTRY(int, OFrt__env_Done, (void))
+NORVA_ENTRY(int, OFrt__env_Dget__system__version, (void))
+NORVA_ENTRY(int, OFrt__env_Dget__system__root__directory, (struct norva_rt_env_s * env))
+NORVA_ENTRY(int, OFrt__env_Dset__system__root__directory,
+            (struct norva_rt_env_s * env, struct norva_file_name_s *fn))
+NORVA_ENTRY(int, OFrt__env_Dget__working__directory, (struct norva_rt_env_s * env))
+NORVA_ENTRY(int, OFrt__env_Dset__working__directory,
+            (struct norva_rt_env_s * env, struct norva_file_name_s *fn))
+NORVA_ENTRY(int, OFrt__env_Dunset__working__directory, (struct norva_rt_env_s * env))
+NORVA_ENTRY(int, OFrt__env_Dget__argument__vector, (void))
+NORVA_ENTRY(int, OFrt__env_Dget__program__name, (void))
+NORVA_ENTRY(int, AFprogram__arguments, (void))
+NORVA_ENTRY(int, AFprogram__name, (void))
+NORVA_ENTRY(int, AFfile__exists, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, AFfile__date, (struct norva_file_name_s * fn, object access))
+NORVA_ENTRY(int, AFrename__file, (struct norva_file_name_s * from, struct norva_file_name_s *to))
+NORVA_ENTRY(int, AFdelete__file, (struct norva_file_name_s * fn))
+NORVA_ENTRY(int, AFdirectory__entry__names, (int init, object **sp, struct norva_file_name_s *dir))
+NORVA_ENTRY(int, AFparse__line, (string s))
+NORVA_ENTRY(int, AF__external__argc, (void))
+NORVA_ENTRY(int, AF__external__argv, (object i))
+NORVA_ENTRY(int, AF__external__getenv, (string name))
+NORVA_ENTRY(int, AF__external__getpwnam, (string user))
+NORVA_ENTRY(int, OF__external__struct__passwd_Dget__name, (struct norva_passwd_s * pw))
+NORVA_ENTRY(int, OF__external__struct__passwd_Dget__uid, (struct norva_passwd_s * pw))
+NORVA_ENTRY(int, OF__external__struct__passwd_Dget__gid, (struct norva_passwd_s * pw))
+NORVA_ENTRY(int, OF__external__struct__passwd_Dget__dir, (struct norva_passwd_s * pw))
+NORVA_ENTRY(int, OF__external__struct__passwd_Dget__shell, (struct norva_passwd_s * pw))
+NORVA_ENTRY(int, OF__external__struct__passwd_Dget__passwd, (struct norva_passwd_s * pw))
+NORVA_ENTRY(int, OF__external__struct__passwd_Dget__gecos, (struct norva_passwd_s * pw))
+NORVA_ENTRY(int, OF__external__struct__passwd_Dequal,
+            (struct norva_passwd_s * a, struct norva_passwd_s *b))
+NORVA_ENTRY(int, OF__external__struct__passwd_Dsimilar,
+            (struct norva_passwd_s * a, struct norva_passwd_s *b))
+NORVA_ENTRY(int, OF__external__struct__passwd_Dcopy, (struct norva_passwd_s * pw))
+NORVA_ENTRY(int, AF__external__stat, (string path))
+NORVA_ENTRY(int, OF__external__struct__stat_Dget__dev, (struct norva_stat_s * st))
+NORVA_ENTRY(int, OF__external__struct__stat_Dget__ino, (struct norva_stat_s * st))
+NORVA_ENTRY(int, OF__external__struct__stat_Dget__mode, (struct norva_stat_s * st))
+NORVA_ENTRY(int, OF__external__struct__stat_Dget__nlink, (struct norva_stat_s * st))
+NORVA_ENTRY(int, OF__external__struct__stat_Dget__uid, (struct norva_stat_s * st))
+NORVA_ENTRY(int, OF__external__struct__stat_Dget__gid, (struct norva_stat_s * st))
+NORVA_ENTRY(int, OF__external__struct__stat_Dget__rdev, (struct norva_stat_s * st))
+NORVA_ENTRY(int, OF__external__struct__stat_Dget__size, (struct norva_stat_s * st))
+NORVA_ENTRY(int, OF__external__struct__stat_Dget__atime, (struct norva_stat_s * st))
+NORVA_ENTRY(int, OF__external__struct__stat_Dget__mtime, (struct norva_stat_s * st))
+NORVA_ENTRY(int, OF__external__struct__stat_Dget__ctime, (struct norva_stat_s * st))
+NORVA_ENTRY(int, OF__external__struct__stat_Dis__block__device, (struct norva_stat_s * st))
+NORVA_ENTRY(int, OF__external__struct__stat_Dis__character__device, (struct norva_stat_s * st))
+NORVA_ENTRY(int, OF__external__struct__stat_Dis__directory, (struct norva_stat_s * st))
+NORVA_ENTRY(int, OF__external__struct__stat_Dis__fifo, (struct norva_stat_s * st))
+NORVA_ENTRY(int, OF__external__struct__stat_Dis__regular, (struct norva_stat_s * st))
+NORVA_ENTRY(int, OF__external__struct__stat_Dis__symbolic__link, (struct norva_stat_s * st))
+NORVA_ENTRY(int, OF__external__struct__stat_Dequal,
+            (struct norva_stat_s * a, struct norva_stat_s *b))
+NORVA_ENTRY(int, OF__external__struct__stat_Dsimilar,
+            (struct norva_stat_s * a, struct norva_stat_s *b))
+NORVA_ENTRY(int, OF__external__struct__stat_Dcopy, (struct norva_stat_s * st))
+NORVA_ENTRY(int, AF__external__localtime, (object t))
+NORVA_ENTRY(int, OF__external__struct__tm_Dget__sec, (struct norva_tm_s * tm))
+NORVA_ENTRY(int, OF__external__struct__tm_Dget__min, (struct norva_tm_s * tm))
+NORVA_ENTRY(int, OF__external__struct__tm_Dget__hour, (struct norva_tm_s * tm))
+NORVA_ENTRY(int, OF__external__struct__tm_Dget__mday, (struct norva_tm_s * tm))
+NORVA_ENTRY(int, OF__external__struct__tm_Dget__mon, (struct norva_tm_s * tm))
+NORVA_ENTRY(int, OF__external__struct__tm_Dget__year, (struct norva_tm_s * tm))
+NORVA_ENTRY(int, OF__external__struct__tm_Dget__wday, (struct norva_tm_s * tm))
+NORVA_ENTRY(int, OF__external__struct__tm_Dget__yday, (struct norva_tm_s * tm))
+NORVA_ENTRY(int, OF__external__struct__tm_Dget__isdst, (struct norva_tm_s * tm))
+NORVA_ENTRY(int, OF__external__struct__tm_Dequal, (struct norva_tm_s * a, struct norva_tm_s *b))
+NORVA_ENTRY(int, OF__external__struct__tm_Dsimilar, (struct norva_tm_s * a, struct norva_tm_s *b))
+NORVA_ENTRY(int, OF__external__struct__tm_Dcopy, (struct norva_tm_s * tm))
+NORVA_ENTRY(int, AF__external__gettime, (void))
+NORVA_ENTRY(int, AF__external__errname, (void))
+NORVA_ENTRY(int, OF__external__dir_Dopen, (string path))
+NORVA_ENTRY(int, OF__external__dir_Dread, (struct norva_dir_s * d))
+NORVA_ENTRY(int, OF__external__dir_Dclose, (struct norva_dir_s * d))
+NORVA_ENTRY(int, AF__external__rename, (string from, string to))
+NORVA_ENTRY(int, AF__external__unlink, (string path))
+NORVA_ENTRY(int, AF__external__getdcwd, (object drive))
+NORVA_ENTRY(int, AF__external__clock, (void))
+NORVA_ENTRY(int, OF__external__clock__t_Dget__sec, (object t))
+NORVA_ENTRY(int, OF__external__clock__t_Dget__msec, (object t))
+NORVA_ENTRY(int, OF__external__clock__t_Dget__usec, (object t))
+NORVA_ENTRY(int, AF__get__runtime, (void))
+NORVA_ENTRY(int, AF__external__exit, (object status))
+NORVA_ENTRY(int, AF__external__suspend, (void))
 
 /* (end of runtime environment and system interface) */
 

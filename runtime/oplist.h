@@ -1,0 +1,32 @@
+// oplist.h: calling a component type's operation through an oplist, for the
+// generic operations of the type generators (array, sequence, record,
+// struct, oneof, variant).
+//
+// Entry k of an oplist is the operation for component k+1 (the element type
+// for arrays and sequences; field or tag k+1, in alphabetical order of the
+// names, for the selector types).  Entries follow the return-code convention
+// and leave their result in retval_area[0].
+#pragma once
+
+#include "rt.h"
+
+namespace norva {
+
+using op1_fn = int (*)(object);
+using op2_fn = int (*)(object, object);
+
+inline int op_call(const object *oplist, int k, object x) {
+  return ((op1_fn)(intptr_t)oplist[k])(x);
+}
+inline int op_call(const object *oplist, int k, object x, object y) {
+  return ((op2_fn)(intptr_t)oplist[k])(x, y);
+}
+
+// A component operation signalled: a pending `failure` passes unchanged,
+// any other signal becomes `failure` "unhandled exception: <name>".
+inline int op_failed() {
+  out_handler(SLNULL);
+  return SIG;
+}
+
+} // namespace norva

@@ -1,0 +1,164 @@
+// record and struct: cells of one word per field, field k (1-based, in
+// alphabetical order of the field names) in word k, word 0 holding the
+// cell's size in words.  Records are mutable and compared by identity;
+// structs never change after construction and are compared by content.
+// Field numbers come from the compiler and are not checked.
+#include "oplist.h"
+
+#include <gc.h>
+
+#include <cstring>
+
+using namespace norva;
+
+namespace {
+
+inline int32_t field_count(const record_rep *r) {
+  return r->size - 1;
+}
+
+// A new cell for n fields (fields zero); a negative n counts as 0.
+record_rep *cell_alloc(int64_t n) {
+  if (n < 0) n = 0;
+  // GC_malloc directly for the sizes that fit: allocation of small records
+  // is the hot path of every constructor.
+  uint64_t bytes = 4 * ((uint64_t)n + 1);
+  void *p = bytes <= SIZE_MAX ? GC_malloc((size_t)bytes) : nullptr;
+  if (!p) out_of_memory();
+  record_rep *r = (record_rep *)p;
+  r->size = (int)(n + 1);
+  return r;
+}
+
+record_rep *cell_copy(const record_rep *r) {
+  int32_t n = field_count(r);
+  record_rep *c = cell_alloc(n);
+  memcpy(c->fields, r->fields, (size_t)n * sizeof(object));
+  return c;
+}
+
+// Field by field with oplist entry k-1, over the fields of x (and never past
+// those of y); the first false ends with false.
+int fields_similar(const object *oplist, record_rep *x, record_rep *y) {
+  int32_t n = field_count(x) < field_count(y) ? field_count(x) : field_count(y);
+  for (int32_t k = 0; k < n; k++) {
+    if (op_call(oplist, k, x->fields[k], y->fields[k]) == SIG) return op_failed();
+    if (!retval_area[0]) return ret_bool(false);
+  }
+  return ret_bool(true);
+}
+
+int fields_copied(const object *oplist, record_rep *r) {
+  int32_t n = field_count(r);
+  record_rep *c = cell_alloc(n);
+  for (int32_t k = 0; k < n; k++) {
+    if (op_call(oplist, k, r->fields[k]) == SIG) return op_failed();
+    c->fields[k] = retval_area[0];
+  }
+  return ret(c);
+}
+
+// Assigns the fields of `from` to the same fields of `to`, n of them, but
+// never past the end of either cell.
+void assign_fields(record_rep *to, const record_rep *from, int32_t n) {
+  if (n > field_count(to)) n = field_count(to);
+  if (n > field_count(from)) n = field_count(from);
+  if (n > 0) memmove(to->fields, from->fields, (size_t)n * sizeof(object));
+}
+
+} // namespace
+
+extern "C" {
+
+// ---- record -----------------------------------------------------------------
+
+record_rep *OFrecord_D__alloc(object n) {
+  return cell_alloc(n);
+}
+
+int OFrecord_Dget(object k, record_rep *r) {
+  return ret(r->fields[k - 1]);
+}
+
+int OFrecord_Dset(object k, record_rep *r, object v) {
+  r->fields[k - 1] = v;
+  return RET;
+}
+
+// The count comes from r2.
+int OFrecord_Dr__gets__r(record_rep *r1, record_rep *r2) {
+  assign_fields(r1, r2, field_count(r2));
+  return RET;
+}
+
+// The count comes from r.
+int OFrecord_Dr__gets__s(record_rep *r, record_rep *s) {
+  assign_fields(r, s, field_count(r));
+  return RET;
+}
+
+int OFrecord_Dequal(record_rep *r1, record_rep *r2) {
+  return ret_bool(r1 == r2);
+}
+
+int OFrecord_Dsimilar(object *oplist, record_rep *r1, record_rep *r2) {
+  return fields_similar(oplist, r1, r2);
+}
+
+int OFrecord_Dsimilar1(object *oplist, record_rep *r1, record_rep *r2) {
+  return fields_similar(oplist, r1, r2);
+}
+
+int OFrecord_Dcopy(object *oplist, record_rep *r) {
+  return fields_copied(oplist, r);
+}
+
+int OFrecord_Dcopy1(record_rep *r) {
+  return ret(cell_copy(r));
+}
+
+int OFrecord_D__gcd(object, object) {
+  return fail("record$_gcd: not implemented");
+}
+
+// ---- struct -----------------------------------------------------------------
+
+record_rep *OFstruct_D__alloc(object n) {
+  return cell_alloc(n);
+}
+
+int OFstruct_Dget(object k, record_rep *s) {
+  return ret(s->fields[k - 1]);
+}
+
+int OFstruct_Dreplace(object k, record_rep *s, object v) {
+  record_rep *t = cell_copy(s);
+  t->fields[k - 1] = v;
+  return ret(t);
+}
+
+int OFstruct_Ds2r(record_rep *s) {
+  return ret(cell_copy(s));
+}
+int OFstruct_Dr2s(record_rep *r) {
+  return ret(cell_copy(r));
+}
+
+// `equal` and `similar` differ only in the oplist entries they receive.
+int OFstruct_Dequal(object *oplist, record_rep *s1, record_rep *s2) {
+  return fields_similar(oplist, s1, s2);
+}
+
+int OFstruct_Dsimilar(object *oplist, record_rep *s1, record_rep *s2) {
+  return fields_similar(oplist, s1, s2);
+}
+
+int OFstruct_Dcopy(object *oplist, record_rep *s) {
+  return fields_copied(oplist, s);
+}
+
+int OFstruct_D__gcd(object, object) {
+  return fail("struct$_gcd: not implemented");
+}
+
+} // extern "C"

@@ -1,0 +1,28 @@
+// rt_env.h: what the runtime environment gives the other runtime modules:
+// the installation root, the runtime working directory and the current
+// directory of a drive.
+#pragma once
+
+#include "file_name.h"
+
+namespace norva {
+
+// The runtime working directory of the single environment, or null when
+// none is set.
+file_name rt_working_directory();
+// Sets it (taken as a directory), or removes it when fn is null.
+void rt_set_working_directory(file_name fn);
+
+// The installation root of the single environment, computed from NORVAROOT
+// (else the configured default) on the first request and kept.  RET with
+// the file name; SIG (failure) when the value is not a directory name.
+int rt_system_root(file_name *out);
+
+// The current directory of a drive (0 the current one, 1 A to 26 Z) in the
+// profile's written form: under dos the letter, ':', '\' and the path in
+// lower case; under posix the host's path as it is (drive 0 only).  RET
+// with the string; SIG not_possible on a system error or a drive that does
+// not exist.  Successive equal results are the same string.
+int rt_current_directory(int drive, string *out);
+
+} // namespace norva
