@@ -3,13 +3,14 @@
 // settings, repositioning and closing.  Reading and writing are in
 // stream_io.cc.
 #include "stream.h"
+#include "date.h"
+#include "file_name.h"
+#include "platform/host.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -88,14 +89,13 @@ stream_rep *make_terminal(ja_file *in, ja_file *out, object name) {
 // name or the name is no valid file name.
 object device_name(const std::string &device) {
   if (device.empty()) return 0;
-  // TEMPORARY: terminals stay unnamed until file names are built.
-  return 0;
+  return word(fn_parse(str_from_cs(device.c_str())));
 }
 
 struct terminal_info {
   bool is_tty = false;
   std::string name; // empty when the host gives none
-  dev_t device = 0;
+  int64_t device = 0;
 };
 
 terminal_info terminal_of(int fd) {
@@ -104,8 +104,8 @@ terminal_info terminal_of(int fd) {
   if (!t.is_tty) return t;
   // ttyname reuses its buffer: copy at once.
   if (const char *n = ttyname(fd)) t.name = n;
-  struct stat st;
-  if (fstat(fd, &st) == 0) t.device = st.st_rdev;
+  host::file_status st;
+  if (host::stat_descriptor(fd, st) == 0) t.device = st.rdev;
   return t;
 }
 
@@ -409,10 +409,9 @@ extern "C" {
 // ---- creation --------------------------------------------------------------------
 
 int OFstream_Dopen(object fn, string mode) {
-  (void)fn;
-  (void)mode;
-  // TEMPORARY: needs file_name_to_string.
-  return not_possible("bad access mode");
+  char *path;
+  if (fn_host_path(ptr<file_name_rep>(fn), &path) == SIG) return SIG;
+  return stream_open_path(path, mode, fn);
 }
 
 int OFstream_Dprimary__input(void) {
@@ -480,10 +479,18 @@ int OFstream_Dget__date(object sw) {
   stream_rep *s = stream_of(sw);
   ja_file *f = s->kind == STREAM_READ_FILE ? s->input : s->kind == STREAM_WRITE_FILE ? s->output : nullptr;
   if (!f) return not_possible("cannot get date");
-  struct stat st;
-  if (fstat(fileno(f->file), &st) < 0) return syserror();
-  // TEMPORARY: needs date$create.
-  return not_possible("cannot get date");
+  host::file_status st;
+  if (host::stat_descriptor(fileno(f->file), st) != 0) return syserror();
+  host::broken_time tm;
+  if (host::local_time(st.mtime, tm) != 0) return syserror();
+  date d = date_make(tm.mday, tm.mon + 1, tm.year + 1900, tm.hour, tm.min, tm.sec > 59 ? 59 : tm.sec);
+  if (!d) {
+    // As an unhandled bad_format of date$create.
+    signal(SLBAD_FORMAT);
+    out_handler(SLNULL);
+    return SIG;
+  }
+  return ret(d);
 }
 
 int OFstream_Dset__date(object, object) { return not_possible("cannot set date"); }

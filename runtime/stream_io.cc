@@ -2,7 +2,6 @@
 // a lone CR kept, ^Z as the end), line counting, terminal prompts, the
 // image operations that bypass the conventions, and string streams.
 #include "stream.h"
-#include "platform/console.h"
 #include "platform/host.h"
 
 #include <cerrno>
@@ -298,9 +297,10 @@ int terminal_image_char(stream_rep *s, bool &from_console) {
   from_console = s->at_line_start && s->lookahead < 0 && f->cnt <= 0;
   if (from_console) {
     ja_fflush(s->output);
+    errno = 0;
     int c = host::read_key(fileno(f->file));
     if (c >= 0) return c;
-    if (errno == 0) return END;
+    if (errno == 0) return END; // nothing more to read
     syserror();
     return FAILED;
   }
