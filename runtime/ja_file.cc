@@ -491,7 +491,8 @@ int ja_fflush(ja_file *f) {
   }
   bool writing = (f->flags & JA_WRITING) || ((f->flags & JA_READ_WRITE) && !(f->flags & JA_READING));
   if (!f->buf || !writing) return 0;
-  if (f->tty >= 0) ja_tty_sync(f);
+  // The terminal is put into this record's mode only for text to write.
+  if (f->tty >= 0 && f->ptr > f->buf) ja_tty_sync(f);
   choose_flusher(f);
   int r = 0, err = 0;
   if (f->ptr > f->buf && f->flusher(f) < 0) {

@@ -4,12 +4,15 @@
 #include "ja_file.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -370,6 +373,101 @@ TEST(JaFileRecords, ABufferThatCannotBeAllocatedIsAnErrorNotTheEnd) {
   ja_clearerr(f);
   EXPECT_EQ(ja_getc(f), 't');
   ja_fclose(f);
+}
+
+// A pseudo-terminal kept open for a test: its master and the slave's name.
+struct Pty {
+  int master = -1, slave = -1;
+  std::string name;
+  Pty() {
+    char n[64];
+    if (openpty(&master, &slave, n, nullptr, nullptr) == 0) name = n;
+  }
+  ~Pty() {
+    close(master);
+    close(slave);
+  }
+  std::string drain() const {
+    std::string out;
+    char buf[256];
+    int flags = fcntl(master, F_GETFL);
+    fcntl(master, F_SETFL, flags | O_NONBLOCK);
+    ssize_t n;
+    while ((n = read(master, buf, sizeof buf)) > 0) out.append(buf, (size_t)n);
+    fcntl(master, F_SETFL, flags);
+    return out;
+  }
+};
+
+TEST(JaFileTerminals, AFullTableLeavesFurtherTerminalsUntracked) {
+  std::vector<std::unique_ptr<Pty>> ptys;
+  int tracked = 0;
+  for (int i = 0; i < JA_MAX_TTYS + 5; i++) {
+    ptys.push_back(std::make_unique<Pty>());
+    ASSERT_FALSE(ptys.back()->name.empty());
+    ja_file *f = ja_fopen(ptys.back()->name.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ja_putc('t', f), 't');
+    EXPECT_EQ(ja_fflush(f), 0);
+    EXPECT_LT(f->tty, JA_MAX_TTYS);
+    tracked += f->tty >= 0;
+    EXPECT_EQ(ja_fclose(f), 0);
+    EXPECT_EQ(ptys.back()->drain(), "t"); // written, tracked or not
+  }
+  EXPECT_LE(tracked, JA_MAX_TTYS);
+  EXPECT_GE(tracked, 1);
+}
+
+TEST(JaFileTerminals, AClosedWriterLeavesTheTerminalTable) {
+  // The first writer of a terminal becomes its escape-sequence writer.
+  // Once it is closed, its record may be reused for an ordinary file,
+  // which must never receive a terminal's escape sequence.
+  Pty pty;
+  ASSERT_FALSE(pty.name.empty());
+  ja_csys iso = {JA_ISO2022JP, 'B', 'B'};
+  ja_file *w1 = ja_fopen(pty.name.c_str(), "w");
+  ASSERT_NE(w1, nullptr);
+  ja_setcsys(w1, &iso);
+  ja_putc(0x3021, w1);
+  ja_fflush(w1); // leaves the terminal in double-byte mode
+  EXPECT_EQ(ja_fclose(w1), 0); // and back to single-byte mode
+  EXPECT_EQ(pty.drain(), ESC + "$B\x30\x21" + ESC + "(B");
+  TempDir dir;
+  std::string p = dir.path("plain");
+  ja_file *plain = ja_fopen(p.c_str(), "w");
+  ASSERT_NE(plain, nullptr);
+  ja_file *w2 = ja_fopen(pty.name.c_str(), "w");
+  ASSERT_NE(w2, nullptr);
+  ja_setcsys(w2, &iso);
+  ja_putc('a', w2);
+  EXPECT_EQ(ja_fflush(w2), 0);
+  EXPECT_EQ(ja_fclose(w2), 0);
+  EXPECT_EQ(ja_fclose(plain), 0);
+  EXPECT_EQ(read_bytes(p), "");
+  EXPECT_EQ(pty.drain(), "a");
+}
+
+TEST(JaFileTerminals, RecordsOnOneTerminalKeepItsModeInStep) {
+  // Two ISO-2022-JP writers on one terminal, each with its own mode: before
+  // a writer's text the terminal is switched to that writer's mode.
+  Pty pty;
+  ja_csys iso = {JA_ISO2022JP, 'B', 'B'};
+  ja_file *w1 = ja_fopen(pty.name.c_str(), "w"), *w2 = ja_fopen(pty.name.c_str(), "w");
+  ASSERT_TRUE(w1 && w2);
+  ja_setcsys(w1, &iso);
+  ja_setcsys(w2, &iso);
+  ja_putc(0x3021, w1);
+  ja_fflush(w1);
+  EXPECT_EQ(pty.drain(), ESC + "$B\x30\x21"); // the terminal is left in double-byte mode
+  ja_putc('a', w2);
+  ja_fflush(w2);
+  EXPECT_EQ(pty.drain(), ESC + "(Ba");
+  ja_putc(0x3022, w1); // w1 still thinks double-byte: the terminal is put back
+  ja_fflush(w1);
+  EXPECT_EQ(pty.drain(), ESC + "$B\x30\x22");
+  ja_fclose(w2);
+  ja_fclose(w1);
+  EXPECT_EQ(pty.drain(), ESC + "(B");
 }
 
 } // namespace
