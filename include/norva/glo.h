@@ -388,6 +388,54 @@ NORVA_ENTRY(int, OFchar_D__gcd, (object x, object tab))
 /* (end of int, bool, null, char) */
 
 /* ---- real ---- */
+NORVA_ENTRY(int, OFreal_Dadd, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dsub, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dmul, (object a, object b))
+NORVA_ENTRY(int, OFreal_Ddiv, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dpower, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dminus, (object a))
+NORVA_ENTRY(int, OFreal_Dabs, (object a))
+NORVA_ENTRY(int, OFreal_Dmax, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dmin, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dlt, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dle, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dge, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dgt, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dequal, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dsimilar, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dcopy, (object a))
+NORVA_ENTRY(int, OFreal_Di2r, (object i))
+NORVA_ENTRY(int, OFreal_Dr2i, (object a))
+NORVA_ENTRY(int, OFreal_Dtrunc, (object a))
+NORVA_ENTRY(int, OFreal_Dexponent, (object a))
+NORVA_ENTRY(int, OFreal_Dmantissa, (object a))
+NORVA_ENTRY(int, OFreal_Dparse, (string s))
+NORVA_ENTRY(int, OFreal_Dunparse, (object a))
+NORVA_ENTRY(int, OFreal_D__gcd, (object x, object tab))
+NORVA_ENTRY(int, OFreal_D__real__max, (void))
+NORVA_ENTRY(int, OFreal_D__real__min, (void))
+NORVA_ENTRY(int, OFreal_D__max__width, (void))
+NORVA_ENTRY(int, OFreal_D__exp__width, (void))
+/* Two results: the shortest digits of |a| and the decimal exponent. */
+NORVA_ENTRY(int, OFreal_D__unparse, (object a))
+/* Direct-value routines: the word of a double rounded to single (no range
+   check), and back.  Real literals are written as OFreal_Dlit(<unparse
+   text>), a double argument. */
+NORVA_ENTRY(object, OFreal_Dlit, (double x))
+NORVA_ENTRY(object, OFreal_D__d2r, (double x))
+/* _approx and _checkrange follow the return-code convention (they signal
+   overflow and underflow); _checkrange reads errno of the pow or strtod
+   call just made. */
+NORVA_ENTRY(int, OFreal_D__approx, (double x))
+NORVA_ENTRY(int, OFreal_D__checkrange, (double x))
+/* These return a double, so C needs the real return type. */
+#ifdef __cplusplus
+extern "C" double OFreal_D__r2d(object r);
+extern "C" double OFreal_D__huge__val(void);
+#else
+extern double OFreal_D__r2d();
+extern double OFreal_D__huge__val();
+#endif
 
 /* (end of real) */
 
