@@ -37,9 +37,9 @@ bool table_ready;
 bool exit_handler_registered;
 
 struct tty_entry {
-  char *name;  // device name (C heap copy)
-  int fd;      // descriptor of the file that used the terminal last, -1 none
-  int shift;   // the terminal's ISO-2022-JP mode
+  char *name;   // device name (C heap copy)
+  int fd;       // descriptor of the file that used the terminal last, -1 none
+  int shift;    // the terminal's ISO-2022-JP mode
   ja_file *out; // record that writes escape sequences to the terminal, or null
 };
 tty_entry ttys[JA_MAX_TTYS];
@@ -74,7 +74,9 @@ int failed(ja_file *f, int err) {
   return -1;
 }
 
-int fd_of(const ja_file *f) { return f->file ? fileno(f->file) : -1; }
+int fd_of(const ja_file *f) {
+  return f->file ? fileno(f->file) : -1;
+}
 
 // Looks the record's terminal up once: whether the file is a terminal, and
 // its entry in the terminal table (none when the device has no name or the
@@ -100,7 +102,9 @@ bool alloc_buffer(ja_file *f) {
   return true;
 }
 
-int room_of(const ja_file *f) { return f->flags & JA_UNBUFFERED ? 0 : JA_BUFSIZE - (int)(f->ptr - f->buf); }
+int room_of(const ja_file *f) {
+  return f->flags & JA_UNBUFFERED ? 0 : JA_BUFSIZE - (int)(f->ptr - f->buf);
+}
 
 // Reads one block of bytes: a line on line-buffered files, one byte on
 // unbuffered ones, else up to a full block.
@@ -160,9 +164,12 @@ inline __m128i jis_to_sjis_x8(__m128i code) {
   __m128i a = _mm_sub_epi16(code, _mm_set1_epi16(0x2121));
   __m128i row = _mm_srli_epi16(a, 9), b = _mm_and_si128(a, _mm_set1_epi16(511));
   __m128i adj = _mm_sub_epi16(_mm_set1_epi16(0x40), _mm_cmpgt_epi16(b, _mm_set1_epi16(62)));
-  adj = _mm_sub_epi16(adj, _mm_and_si128(_mm_cmpgt_epi16(b, _mm_set1_epi16(93)), _mm_set1_epi16(162)));
-  __m128i high_rows = _mm_and_si128(_mm_cmpgt_epi16(row, _mm_set1_epi16(30)), _mm_set1_epi16(0x4000));
-  __m128i r = _mm_add_epi16(_mm_add_epi16(b, adj), _mm_add_epi16(high_rows, _mm_slli_epi16(row, 8)));
+  adj = _mm_sub_epi16(adj,
+                      _mm_and_si128(_mm_cmpgt_epi16(b, _mm_set1_epi16(93)), _mm_set1_epi16(162)));
+  __m128i high_rows =
+      _mm_and_si128(_mm_cmpgt_epi16(row, _mm_set1_epi16(30)), _mm_set1_epi16(0x4000));
+  __m128i r =
+      _mm_add_epi16(_mm_add_epi16(b, adj), _mm_add_epi16(high_rows, _mm_slli_epi16(row, 8)));
   return _mm_add_epi16(r, _mm_set1_epi16((short)0x8100));
 }
 #endif
@@ -175,7 +182,8 @@ int flush_sjis(ja_file *f) {
   while (end - p >= 8) {
     __m128i v = _mm_loadu_si128((const __m128i *)p);
     // Bit pairs set for the characters of one byte.
-    unsigned narrow = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high_byte), zero));
+    unsigned narrow =
+        (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high_byte), zero));
     if (narrow == 0xFFFF) {
       _mm_storel_epi64((__m128i *)o, _mm_packus_epi16(v, v));
       p += 8;
@@ -489,7 +497,8 @@ int ja_fflush(ja_file *f) {
     }
     return r;
   }
-  bool writing = (f->flags & JA_WRITING) || ((f->flags & JA_READ_WRITE) && !(f->flags & JA_READING));
+  bool writing =
+      (f->flags & JA_WRITING) || ((f->flags & JA_READ_WRITE) && !(f->flags & JA_READING));
   if (!f->buf || !writing) return 0;
   // The terminal is put into this record's mode only for text to write.
   if (f->tty >= 0 && f->ptr > f->buf) ja_tty_sync(f);
@@ -630,7 +639,9 @@ void ja_init(void) {
   atexit(ja_cleanup);
 }
 
-void ja_cleanup(void) { ja_forall(ja_fclose); }
+void ja_cleanup(void) {
+  ja_forall(ja_fclose);
+}
 
 int ja_tty_lookup(const char *name, ja_file *out) {
   for (int i = 0; i < tty_count; i++) {

@@ -22,9 +22,9 @@
 extern "C" {
 
 enum {
-  JA_BUFSIZE = 16384,    // characters of a record's buffer
-  JA_MAX_STREAMS = 20,   // records open at once, the standard three included
-  JA_MAX_TTYS = 20,      // distinct terminals tracked
+  JA_BUFSIZE = 16384,  // characters of a record's buffer
+  JA_MAX_STREAMS = 20, // records open at once, the standard three included
+  JA_MAX_TTYS = 20,    // distinct terminals tracked
 };
 
 // Record flags; a record whose flags are 0 is free.
@@ -43,19 +43,19 @@ typedef int (*ja_flusher)(struct ja_file *f);
 
 typedef struct ja_file {
   FILE *file;
-  unsigned short *buf;   // JA_BUFSIZE characters (and room for decoder overflow), or null
-  unsigned short *ptr;   // next character to read, or next free place to write
-  int cnt;               // characters left to read or room left to write; negative: empty/full
+  unsigned short *buf; // JA_BUFSIZE characters (and room for decoder overflow), or null
+  unsigned short *ptr; // next character to read, or next free place to write
+  int cnt;             // characters left to read or room left to write; negative: empty/full
   int flags;
-  int csys;              // coding system 0-4
-  ja_flusher flusher;    // chosen on demand; null after opening and after a change of system
-  int shift;             // ISO-2022-JP mode of the byte stream: 0 single-byte, 1 double-byte
+  int csys;           // coding system 0-4
+  ja_flusher flusher; // chosen on demand; null after opening and after a change of system
+  int shift;          // ISO-2022-JP mode of the byte stream: 0 single-byte, 1 double-byte
   unsigned short single_set, double_set; // ISO-2022-JP designators
-  ja_decoder *decoder;   // made on first read, or null
-  int tty;               // index in the terminal table, -1 when none
+  ja_decoder *decoder;                   // made on first read, or null
+  int tty;                               // index in the terminal table, -1 when none
   // Layer-private bookkeeping.
-  int error;             // errno of a failure the C file does not record; 0 when none
-  int tty_checked;       // whether `tty` has been looked up for this file
+  int error;       // errno of a failure the C file does not record; 0 when none
+  int tty_checked; // whether `tty` has been looked up for this file
 } ja_file;
 
 typedef struct ja_csys {
@@ -95,7 +95,9 @@ int ja_fclose(ja_file *f);
 // Refills the buffer and returns its first character; -1 at the end or on
 // an error (ja_ferror tells which).
 int ja_fill(ja_file *f);
-inline int ja_getc(ja_file *f) { return --f->cnt >= 0 ? (int)*f->ptr++ : ja_fill(f); }
+inline int ja_getc(ja_file *f) {
+  return --f->cnt >= 0 ? (int)*f->ptr++ : ja_fill(f);
+}
 // Gives c back right after a read; c, or -1 when it cannot be taken.
 int ja_ungetc(int c, ja_file *f);
 
@@ -104,7 +106,8 @@ int ja_ungetc(int c, ja_file *f);
 // The slow path of ja_putc: allocates, flushes and stores; c or -1.
 int ja_flush(int c, ja_file *f);
 inline int ja_putc(int c, ja_file *f) {
-  if (--f->cnt >= 0 && !(c == '\n' && (f->flags & JA_LINE_BUFFERED))) return *f->ptr++ = (unsigned short)c;
+  if (--f->cnt >= 0 && !(c == '\n' && (f->flags & JA_LINE_BUFFERED)))
+    return *f->ptr++ = (unsigned short)c;
   return ja_flush(c, f);
 }
 // Writes n characters; 0 or -1.

@@ -131,13 +131,15 @@ void owninit() {
     primary_input_stream = primary_output_stream = make_terminal(in, out, device_name(tin.name));
   } else {
     ja_file *half = tin.is_tty ? open_other_half(tin, "wb") : nullptr;
-    primary_input_stream = half ? make_terminal(in, half, device_name(tin.name)) : make_read_file(in, 0);
+    primary_input_stream =
+        half ? make_terminal(in, half, device_name(tin.name)) : make_read_file(in, 0);
     half = tout.is_tty ? open_other_half(tout, "rb") : nullptr;
     primary_output_stream =
         half ? make_terminal(half, out, device_name(tout.name)) : make_write_file(out, 0);
   }
   ja_file *half = terr.is_tty ? open_other_half(terr, "rb") : nullptr;
-  error_output_stream = half ? make_terminal(half, err, device_name(terr.name)) : make_write_file(err, 0);
+  error_output_stream =
+      half ? make_terminal(half, err, device_name(terr.name)) : make_write_file(err, 0);
 }
 
 void release_slot(stream_rep *s) {
@@ -195,7 +197,9 @@ struct coding {
   unsigned short single_set = 0, double_set = 0;
 };
 
-std::u16string text_of(string s) { return std::u16string(s->chars, s->chars + s->size); }
+std::u16string text_of(string s) {
+  return std::u16string(s->chars, s->chars + s->size);
+}
 
 string string_of(const std::u16string &t) {
   if (t.empty()) return SLNULL;
@@ -242,22 +246,34 @@ bool parsecode(const std::u16string &name, coding &c) {
   if (!splitcode(name, words)) return false;
   if (words.size() == 1) {
     const std::u16string &w = words[0];
-    if (w == u"noconv") c.system = JA_NOCONV;
-    else if (w == u"euc-japan") c.system = JA_EUCJP;
-    else if (w == u"sjis" || w == u"default") c.system = JA_SJIS;
-    else if (w == u"autoconv") c.system = JA_AUTOCONV;
-    else if (w == u"iso-2022-jp") c = {JA_ISO2022JP, 'B', 'B'};
-    else return false;
+    if (w == u"noconv")
+      c.system = JA_NOCONV;
+    else if (w == u"euc-japan")
+      c.system = JA_EUCJP;
+    else if (w == u"sjis" || w == u"default")
+      c.system = JA_SJIS;
+    else if (w == u"autoconv")
+      c.system = JA_AUTOCONV;
+    else if (w == u"iso-2022-jp")
+      c = {JA_ISO2022JP, 'B', 'B'};
+    else
+      return false;
     return true;
   }
   if (words.size() != 3 || words[0] != u"iso-2022-jp") return false;
   c.system = JA_ISO2022JP;
-  if (words[1] == u"ascii") c.single_set = 'B';
-  else if (words[1] == u"jisx0201") c.single_set = 'J';
-  else return false;
-  if (words[2] == u"jisx0208-1978") c.double_set = '@';
-  else if (words[2] == u"jisx0208-1983") c.double_set = 'B';
-  else return false;
+  if (words[1] == u"ascii")
+    c.single_set = 'B';
+  else if (words[1] == u"jisx0201")
+    c.single_set = 'J';
+  else
+    return false;
+  if (words[2] == u"jisx0208-1978")
+    c.double_set = '@';
+  else if (words[2] == u"jisx0208-1983")
+    c.double_set = 'B';
+  else
+    return false;
   return true;
 }
 
@@ -301,7 +317,9 @@ std::u16string unparsecode(const ja_csys &c) {
   case JA_AUTOCONV:
     return u"autoconv";
   case JA_ISO2022JP: {
-    const char16_t *single = c.single_set == 'B' ? u"ascii" : c.single_set == 'J' ? u"jisx0201" : nullptr;
+    const char16_t *single = c.single_set == 'B'   ? u"ascii"
+                             : c.single_set == 'J' ? u"jisx0201"
+                                                   : nullptr;
     const char16_t *dbl = c.double_set == '@'   ? u"jisx0208-1978"
                           : c.double_set == 'B' ? u"jisx0208-1983"
                                                 : nullptr;
@@ -356,8 +374,12 @@ int noimpl(const char *name) {
 
 namespace norva {
 
-int stream_cannot_read() { return not_possible("cannot read from this stream"); }
-int stream_cannot_write() { return not_possible("cannot write to this stream"); }
+int stream_cannot_read() {
+  return not_possible("cannot read from this stream");
+}
+int stream_cannot_write() {
+  return not_possible("cannot write to this stream");
+}
 
 int stream_open_path(const char *path, string mode, object name) {
   const char *c_mode = str_equal(mode, str_ascii("read"))     ? "rb"
@@ -435,7 +457,9 @@ int OFstream_Dcreate__input(string text) {
   return ret(s);
 }
 
-int OFstream_Dcreate__output(void) { return ret(cons(0, STREAM_STRING_OUTPUT)); }
+int OFstream_Dcreate__output(void) {
+  return ret(cons(0, STREAM_STRING_OUTPUT));
+}
 
 int OFstream_Dget__contents(object sw) {
   stream_rep *s = stream_of(sw);
@@ -448,10 +472,18 @@ int OFstream_Dget__contents(object sw) {
 
 // ---- queries ---------------------------------------------------------------------
 
-int OFstream_Dcan__read(object s) { return ret_bool(stream_can_read(stream_of(s))); }
-int OFstream_Dcan__write(object s) { return ret_bool(stream_can_write(stream_of(s))); }
-int OFstream_Dis__closed(object s) { return ret_bool(stream_of(s)->kind == STREAM_CLOSED); }
-int OFstream_Dis__terminal(object s) { return ret_bool(stream_of(s)->kind == STREAM_TERMINAL); }
+int OFstream_Dcan__read(object s) {
+  return ret_bool(stream_can_read(stream_of(s)));
+}
+int OFstream_Dcan__write(object s) {
+  return ret_bool(stream_can_write(stream_of(s)));
+}
+int OFstream_Dis__closed(object s) {
+  return ret_bool(stream_of(s)->kind == STREAM_CLOSED);
+}
+int OFstream_Dis__terminal(object s) {
+  return ret_bool(stream_of(s)->kind == STREAM_TERMINAL);
+}
 
 int OFstream_Dget__name(object sw) {
   stream_rep *s = stream_of(sw);
@@ -465,7 +497,9 @@ int OFstream_Dget__lineno(object sw) {
   return ret(s->line);
 }
 
-int OFstream_Dset__lineno(object, object) { return RET; }
+int OFstream_Dset__lineno(object, object) {
+  return RET;
+}
 
 int OFstream_Dget__line__length(object s) {
   return stream_of(s)->kind == STREAM_TERMINAL ? ret(80) : signal(SLNO_LIMIT);
@@ -477,13 +511,16 @@ int OFstream_Dget__page__length(object s) {
 
 int OFstream_Dget__date(object sw) {
   stream_rep *s = stream_of(sw);
-  ja_file *f = s->kind == STREAM_READ_FILE ? s->input : s->kind == STREAM_WRITE_FILE ? s->output : nullptr;
+  ja_file *f = s->kind == STREAM_READ_FILE    ? s->input
+               : s->kind == STREAM_WRITE_FILE ? s->output
+                                              : nullptr;
   if (!f) return not_possible("cannot get date");
   host::file_status st;
   if (host::stat_descriptor(fileno(f->file), st) != 0) return syserror();
   host::broken_time tm;
   if (host::local_time(st.mtime, tm) != 0) return syserror();
-  date d = date_make(tm.mday, tm.mon + 1, tm.year + 1900, tm.hour, tm.min, tm.sec > 59 ? 59 : tm.sec);
+  date d =
+      date_make(tm.mday, tm.mon + 1, tm.year + 1900, tm.hour, tm.min, tm.sec > 59 ? 59 : tm.sec);
   if (!d) {
     // As an unhandled bad_format of date$create.
     signal(SLBAD_FORMAT);
@@ -493,7 +530,9 @@ int OFstream_Dget__date(object sw) {
   return ret(d);
 }
 
-int OFstream_Dset__date(object, object) { return not_possible("cannot set date"); }
+int OFstream_Dset__date(object, object) {
+  return not_possible("cannot set date");
+}
 
 int OFstream_Dget__prompt(object sw) {
   stream_rep *s = stream_of(sw);
@@ -517,7 +556,9 @@ int OFstream_Dget__output__buffered(object sw) {
   return ret_bool(output_half(s) && s->output_buffered);
 }
 
-int OFstream_Dget__eof__flag(object sw) { return ret_bool(input_half(stream_of(sw)) != nullptr); }
+int OFstream_Dget__eof__flag(object sw) {
+  return ret_bool(input_half(stream_of(sw)) != nullptr);
+}
 
 int OFstream_Ddisplay(object sw) {
   if (!output_half(stream_of(sw))) return stream_cannot_write();
@@ -571,14 +612,24 @@ int OFstream_Dset__eof__flag(object sw, object b) {
 
 // ---- coding systems --------------------------------------------------------------
 
-int OFstream_Dset__input__code(object s, string name) { return set_code_of(input_half(stream_of(s)), name); }
+int OFstream_Dset__input__code(object s, string name) {
+  return set_code_of(input_half(stream_of(s)), name);
+}
 int OFstream_Dset__output__code(object s, string name) {
   return set_code_of(output_half(stream_of(s)), name);
 }
-int OFstream_Dset__code(object s, string name) { return set_code_of(code_file(stream_of(s)), name); }
-int OFstream_Dget__input__code(object s) { return get_code_of(input_half(stream_of(s))); }
-int OFstream_Dget__output__code(object s) { return get_code_of(output_half(stream_of(s))); }
-int OFstream_Dget__code(object s) { return get_code_of(code_file(stream_of(s))); }
+int OFstream_Dset__code(object s, string name) {
+  return set_code_of(code_file(stream_of(s)), name);
+}
+int OFstream_Dget__input__code(object s) {
+  return get_code_of(input_half(stream_of(s)));
+}
+int OFstream_Dget__output__code(object s) {
+  return get_code_of(output_half(stream_of(s)));
+}
+int OFstream_Dget__code(object s) {
+  return get_code_of(code_file(stream_of(s)));
+}
 
 // ---- repositioning and closing ---------------------------------------------------
 
@@ -611,7 +662,9 @@ int OFstream_Dreset(object sw) {
   }
 }
 
-int OFstream_Dclose(object s) { return close_stream(stream_of(s)); }
+int OFstream_Dclose(object s) {
+  return close_stream(stream_of(s));
+}
 
 int OFstream_Dabort(object s) {
   close_stream(stream_of(s));
@@ -647,18 +700,42 @@ int OFstream_D__open__streams(int init, object **sp) {
 
 // ---- identity and the operations that are not implemented ------------------------
 
-int OFstream_Dequal(object s1, object s2) { return ret_bool(s1 == s2); }
-int OFstream_Dsimilar(object s1, object s2) { return ret_bool(s1 == s2); }
-int OFstream_Dcopy(object s) { return ret(s); }
+int OFstream_Dequal(object s1, object s2) {
+  return ret_bool(s1 == s2);
+}
+int OFstream_Dsimilar(object s1, object s2) {
+  return ret_bool(s1 == s2);
+}
+int OFstream_Dcopy(object s) {
+  return ret(s);
+}
 
-int OFstream_Dputzero(object, ...) { return noimpl("putzero"); }
-int OFstream_Dgetbuf(object, ...) { return noimpl("getbuf"); }
-int OFstream_Dadd__script(object, ...) { return noimpl("add_script"); }
-int OFstream_Drem__script(object, ...) { return noimpl("rem_script"); }
-int OFstream_Dunscript(object, ...) { return noimpl("unscript"); }
-int OFstream_Dmodify__display(object, ...) { return noimpl("modify_display"); }
-int OFstream_Dget__rescan(object, ...) { return noimpl("get_rescan"); }
-int OFstream_Dset__rescan(object, ...) { return noimpl("set_rescan"); }
-int OFstream_D__reset(object, ...) { return noimpl("_reset"); }
+int OFstream_Dputzero(object, ...) {
+  return noimpl("putzero");
+}
+int OFstream_Dgetbuf(object, ...) {
+  return noimpl("getbuf");
+}
+int OFstream_Dadd__script(object, ...) {
+  return noimpl("add_script");
+}
+int OFstream_Drem__script(object, ...) {
+  return noimpl("rem_script");
+}
+int OFstream_Dunscript(object, ...) {
+  return noimpl("unscript");
+}
+int OFstream_Dmodify__display(object, ...) {
+  return noimpl("modify_display");
+}
+int OFstream_Dget__rescan(object, ...) {
+  return noimpl("get_rescan");
+}
+int OFstream_Dset__rescan(object, ...) {
+  return noimpl("set_rescan");
+}
+int OFstream_D__reset(object, ...) {
+  return noimpl("_reset");
+}
 
 } // extern "C"

@@ -23,9 +23,9 @@ enum stream_kind {
 };
 
 struct stream_rep {
-  int slot;     // index in the list of open streams (kept after closing)
-  object name;  // a file_name, or 0 when the stream has none
-  int kind;     // stream_kind
+  int slot;    // index in the list of open streams (kept after closing)
+  object name; // a file_name, or 0 when the stream has none
+  int kind;    // stream_kind
   // Read file: input.  Write file: output.  Terminal: both halves.
   ja_file *input;
   ja_file *output;
@@ -46,10 +46,13 @@ struct stream_rep {
   int capacity;
 };
 
-inline stream_rep *stream_of(object s) { return ptr<stream_rep>(s); }
+inline stream_rep *stream_of(object s) {
+  return ptr<stream_rep>(s);
+}
 
 inline bool stream_can_read(const stream_rep *s) {
-  return s->kind == STREAM_READ_FILE || s->kind == STREAM_TERMINAL || s->kind == STREAM_STRING_INPUT;
+  return s->kind == STREAM_READ_FILE || s->kind == STREAM_TERMINAL ||
+         s->kind == STREAM_STRING_INPUT;
 }
 inline bool stream_can_write(const stream_rep *s) {
   return s->kind == STREAM_WRITE_FILE || s->kind == STREAM_TERMINAL ||

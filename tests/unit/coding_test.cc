@@ -41,7 +41,9 @@ Chars decode_split(int system, const Bytes &bytes, const std::vector<size_t> &cu
   return out;
 }
 
-Chars decode(int system, const Bytes &bytes) { return decode_split(system, bytes, {}); }
+Chars decode(int system, const Bytes &bytes) {
+  return decode_split(system, bytes, {});
+}
 
 TEST(ShiftJisArithmetic, KnownPairsBothWays) {
   struct Case {
@@ -104,8 +106,8 @@ TEST(Encoder, ByteFormsOfEachSystem) {
   };
   for (const Case &c : cases) {
     EXPECT_EQ(encode(c.system, c.chars), c.bytes) << c.system;
-    size_t size = ja_getsize_table[c.system]((const unsigned short *)c.chars.data(),
-                                             (int)c.chars.size());
+    size_t size =
+        ja_getsize_table[c.system]((const unsigned short *)c.chars.data(), (int)c.chars.size());
     // The size routine counts the NUL; ISO-2022-JP's is exact, the others
     // are exact for the characters they encode here.
     EXPECT_EQ(size, c.bytes.size() + 1) << c.system;
@@ -136,8 +138,14 @@ TEST(Decoder, ByteFormsOfEachSystem) {
       {JA_NOCONV, "a\x88\x9f", u"a\u0088\u009f"},
       {JA_EUCJP, "a\xb0\xa1", u"a\u3021"},
       {JA_EUCJP, "\x8e\xb1", u"\u00b1"},
-      {JA_EUCJP, "\x8e" "a", u"\u008ea"},
-      {JA_EUCJP, "\xb0" "a", u"\u00b0a"},
+      {JA_EUCJP,
+       "\x8e"
+       "a",
+       u"\u008ea"},
+      {JA_EUCJP,
+       "\xb0"
+       "a",
+       u"\u00b0a"},
       {JA_EUCJP, "\x80\xff", u"\u0080\u00ff"},
       {JA_SJIS, "\x81\x40\x81\x9f\x81\x80\xe0\x40", u"\u2121\u2221\u2160\u5f21"},
       {JA_SJIS, "\xb1z", u"\u00b1z"},
@@ -248,9 +256,12 @@ TEST(Coding, RoundTripOfRandomTexts) {
   std::mt19937 rng(12345);
   auto random_char = [&](int system) -> char16_t {
     switch (rng() % 4) {
-    case 0: return (char16_t)(0x20 + rng() % 0x5F);
-    case 1: return system == JA_ISO2022JP ? u'x' : (char16_t)(0xA1 + rng() % 0x3F);
-    default: return (char16_t)((0x21 + rng() % 0x5E) << 8 | (0x21 + rng() % 0x5E));
+    case 0:
+      return (char16_t)(0x20 + rng() % 0x5F);
+    case 1:
+      return system == JA_ISO2022JP ? u'x' : (char16_t)(0xA1 + rng() % 0x3F);
+    default:
+      return (char16_t)((0x21 + rng() % 0x5E) << 8 | (0x21 + rng() % 0x5E));
     }
   };
   for (int system : {JA_EUCJP, JA_SJIS, JA_ISO2022JP}) {
@@ -297,10 +308,14 @@ TEST(Decoder, ShiftJisMatchesTheByteRuleOnRandomBytes) {
   const Bytes trails = "\x40\x7e\x80\x9e\x9f\xa0\xfc";
   auto random_byte = [&]() -> char {
     switch (rng() % 5) {
-    case 0: return leads[rng() % leads.size()];
-    case 1: return trails[rng() % trails.size()];
-    case 2: return (char)(rng() % 256);
-    default: return (char)(0x20 + rng() % 0x5F);
+    case 0:
+      return leads[rng() % leads.size()];
+    case 1:
+      return trails[rng() % trails.size()];
+    case 2:
+      return (char)(rng() % 256);
+    default:
+      return (char)(0x20 + rng() % 0x5F);
     }
   };
   for (int t = 0; t < 3000; t++) {

@@ -28,7 +28,8 @@ public:
   }
   ~TempDir() {
     std::string cmd = "rm -rf '" + dir_ + "'";
-    if (system(cmd.c_str())) {}
+    if (system(cmd.c_str())) {
+    }
   }
   std::string path(const char *name) const { return dir_ + "/" + name; }
 
@@ -98,14 +99,32 @@ TEST(JaFileOutput, ByteFormsOfEachSystem) {
     std::string bytes;
   } cases[] = {
       {"iso-2022-jp", {'a', 0x3021, 'b'}, {3, 'B', 'B'}, "a" + ESC + "$B\x30\x21" + ESC + "(Bb"},
-      {"iso-2022-jp 1978", {'a', 0x3021, 'b'}, {3, 'B', '@'}, "a" + ESC + "$@\x30\x21" + ESC + "(Bb"},
+      {"iso-2022-jp 1978",
+       {'a', 0x3021, 'b'},
+       {3, 'B', '@'},
+       "a" + ESC + "$@\x30\x21" + ESC + "(Bb"},
       {"iso-2022-jp roman", {0x3021, 'b'}, {3, 'J', 'B'}, ESC + "$B\x30\x21" + ESC + "(Jb"},
       // Ending in double-byte mode: closing returns to single-byte mode.
-      {"iso-2022-jp closed in double mode", {0x3021}, {3, 'J', 'B'}, ESC + "$B\x30\x21" + ESC + "(J"},
+      {"iso-2022-jp closed in double mode",
+       {0x3021},
+       {3, 'J', 'B'},
+       ESC + "$B\x30\x21" + ESC + "(J"},
       {"iso-2022-jp single only", {'x', 'y'}, {3, 'B', 'B'}, "xy"},
-      {"euc-jp", {0xB1, 0x85, 0x3021, 'a'}, {1, 0, 0}, "\x8e\xb1\x85\xb0\xa1" "a"},
-      {"sjis", {0x2121, 'a', 0xB1, 0x2422}, {2, 0, 0}, "\x81\x40" "a\xb1\x82\xa0"},
-      {"noconv", {0x3021, 'a', 0x1FF}, {0, 0, 0}, "\x21" "a\xff"},
+      {"euc-jp",
+       {0xB1, 0x85, 0x3021, 'a'},
+       {1, 0, 0},
+       "\x8e\xb1\x85\xb0\xa1"
+       "a"},
+      {"sjis",
+       {0x2121, 'a', 0xB1, 0x2422},
+       {2, 0, 0},
+       "\x81\x40"
+       "a\xb1\x82\xa0"},
+      {"noconv",
+       {0x3021, 'a', 0x1FF},
+       {0, 0, 0},
+       "\x21"
+       "a\xff"},
       {"automatic writes Shift_JIS", {0x2121, 'z'}, {4, 0, 0}, "\x81\x40z"},
   };
   for (const Case &c : cases) EXPECT_EQ(written(c.chars, c.csys), c.bytes) << c.what;
@@ -331,9 +350,14 @@ TEST(JaFileRecords, ModeFlags) {
   struct Case {
     const char *mode;
     int flags;
-  } cases[] = {{"r", JA_READING},      {"rb", JA_READING},      {"w", JA_WRITING},
-               {"ab", JA_WRITING},     {"r+", JA_READING | JA_READ_WRITE},
-               {"wb+", JA_WRITING | JA_READ_WRITE}, {"x", -1}, {"", -1}};
+  } cases[] = {{"r", JA_READING},
+               {"rb", JA_READING},
+               {"w", JA_WRITING},
+               {"ab", JA_WRITING},
+               {"r+", JA_READING | JA_READ_WRITE},
+               {"wb+", JA_WRITING | JA_READ_WRITE},
+               {"x", -1},
+               {"", -1}};
   for (const Case &c : cases) EXPECT_EQ(ja_flags(c.mode), c.flags) << c.mode;
 }
 
@@ -429,7 +453,7 @@ TEST(JaFileTerminals, AClosedWriterLeavesTheTerminalTable) {
   ASSERT_NE(w1, nullptr);
   ja_setcsys(w1, &iso);
   ja_putc(0x3021, w1);
-  ja_fflush(w1); // leaves the terminal in double-byte mode
+  ja_fflush(w1);               // leaves the terminal in double-byte mode
   EXPECT_EQ(ja_fclose(w1), 0); // and back to single-byte mode
   EXPECT_EQ(pty.drain(), ESC + "$B\x30\x21" + ESC + "(B");
   TempDir dir;

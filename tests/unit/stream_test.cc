@@ -42,7 +42,8 @@ public:
   }
   ~TempDir() {
     std::string cmd = "rm -rf '" + dir_ + "'";
-    if (system(cmd.c_str())) {}
+    if (system(cmd.c_str())) {
+    }
   }
   std::string path(const char *name) const { return dir_ + "/" + name; }
 
@@ -61,7 +62,9 @@ std::string read_bytes(const std::string &path) {
   return ss.str();
 }
 
-object file_name_of(const std::string &path) { return norva::word(norva::fn_parse(S(path.c_str()))); }
+object file_name_of(const std::string &path) {
+  return norva::word(norva::fn_parse(S(path.c_str())));
+}
 
 // The streams a test opened, closed when it ends, so that tests run in one
 // process do not use up the file layer's records for the next ones.
@@ -134,7 +137,9 @@ int lineno(object s) {
   return retval_area[0];
 }
 
-std::string message() { return ascii(sigarg_area[0]); }
+std::string message() {
+  return ascii(sigarg_area[0]);
+}
 
 #define EXPECT_NOT_POSSIBLE(call, text)                                                            \
   do {                                                                                             \
@@ -152,7 +157,10 @@ TEST(StreamText, ByteFixturesReadWithGetcAndGetl) {
     std::vector<std::u16string> lines;
   } cases[] = {
       {"CR LF, lone CR", "a\r\nb\rc", {'a', '\n', 'b', '\r', 'c', END}, {u"a", u"b\rc"}},
-      {"no final LF", "one\nlast", {'o', 'n', 'e', '\n', 'l', 'a', 's', 't', END}, {u"one", u"last"}},
+      {"no final LF",
+       "one\nlast",
+       {'o', 'n', 'e', '\n', 'l', 'a', 's', 't', END},
+       {u"one", u"last"}},
       {"empty file", "", {END}, {}},
       {"one LF", "\n", {'\n', END}, {u""}},
       {"CR at the end", "a\r", {'a', '\r', END}, {u"a\r"}},
@@ -169,7 +177,8 @@ TEST(StreamText, ByteFixturesReadWithGetcAndGetl) {
 
 TEST(StreamText, CtrlZIsSeenAgainByEveryLaterRead) {
   TempDir dir;
-  object s = open_bytes(dir, "x\x1a" "after\n");
+  object s = open_bytes(dir, "x\x1a"
+                             "after\n");
   EXPECT_RET(OFstream_Dgetl(s));
   EXPECT_EQ(ascii(retval_area[0]), "x");
   for (int i = 0; i < 2; i++) {
@@ -187,8 +196,10 @@ TEST(StreamText, CtrlZIsSeenAgainByEveryLaterRead) {
 
 TEST(StreamText, ImageReadsTakeBytesAsTheyAre) {
   TempDir dir;
-  object s = open_bytes(dir, "a\r\n\x1a" "b,c");
-  EXPECT_EQ(read_chars(s, OFstream_Dgetc__image), (std::vector<int>{'a', '\r', '\n', 0x1a, 'b', ',', 'c', END}));
+  object s = open_bytes(dir, "a\r\n\x1a"
+                             "b,c");
+  EXPECT_EQ(read_chars(s, OFstream_Dgetc__image),
+            (std::vector<int>{'a', '\r', '\n', 0x1a, 'b', ',', 'c', END}));
   EXPECT_EQ(lineno(s), 1);
   s = open_bytes(dir, "a\r\nb,c");
   EXPECT_RET(OFstream_Dgets__image(s, S(",")));
@@ -252,7 +263,8 @@ TEST(StreamText, LinesLongerThanTheBufferAndSplitCodes) {
   TempDir dir;
   // A two-byte code whose first byte ends the first block; lines across
   // several blocks.
-  std::string bytes = std::string(JA_BUFSIZE - 1, 'a') + "\x82\xa0z\n" + std::string(40000, 'q') + "\r\nend";
+  std::string bytes =
+      std::string(JA_BUFSIZE - 1, 'a') + "\x82\xa0z\n" + std::string(40000, 'q') + "\r\nend";
   object s = open_bytes(dir, bytes);
   std::vector<std::u16string> lines = read_lines(s);
   ASSERT_EQ(lines.size(), 3u);
@@ -265,7 +277,7 @@ TEST(StreamText, LineCounts) {
   TempDir dir;
   object s = open_bytes(dir, "a\nb\n\nc");
   EXPECT_EQ(lineno(s), 1);
-  EXPECT_RET(OFstream_Dgetc(s)); // a
+  EXPECT_RET(OFstream_Dgetc(s));  // a
   EXPECT_RET(OFstream_Dpeekc(s)); // a look at the LF counts nothing
   EXPECT_RET(OFstream_Dempty(s));
   EXPECT_EQ(lineno(s), 1);
@@ -289,7 +301,8 @@ TEST(StreamText, LineCounts) {
 TEST(StreamText, ResetGoesBackToTheStartWithAFreshDecoder) {
   TempDir dir;
   // The first refill ends with a Shift_JIS first byte held.
-  std::string bytes = std::string(JA_BUFSIZE - 1, 'a') + "\x82\xa0" "b\n";
+  std::string bytes = std::string(JA_BUFSIZE - 1, 'a') + "\x82\xa0"
+                                                         "b\n";
   object s = open_bytes(dir, bytes);
   EXPECT_RET(OFstream_Dgetc(s));
   EXPECT_RET(OFstream_Dpeekc(s));
@@ -332,10 +345,13 @@ TEST(StreamWrite, FieldsAndSpaces) {
     int w;
     std::u16string out;
   } cases[] = {
-      {"left", u"ab", 5, u"ab   "},      {"left", u"abcdef", 3, u"abcdef"},
-      {"right", u"ab", 5, u"   ab"},     {"right", u"abcdef", 3, u"abcdef"},
+      {"left", u"ab", 5, u"ab   "},
+      {"left", u"abcdef", 3, u"abcdef"},
+      {"right", u"ab", 5, u"   ab"},
+      {"right", u"abcdef", 3, u"abcdef"},
       {"left", u"\u3021b", 4, u"\u3021b "}, // a two-column character
-      {"right", u"", 2, u"  "},          {"space", u"", 3, u"   "},
+      {"right", u"", 2, u"  "},
+      {"space", u"", 3, u"   "},
       {"space", u"", 0, u""},
   };
   for (const Case &c : cases) {
@@ -359,12 +375,15 @@ TEST(StreamWrite, OutputBytesOfEachCodingSystem) {
     const char *code;
     std::string bytes;
   } cases[] = {
-      {"sjis", "a\x88\x9f" "b\xb1\n"},
-      {"euc-japan", "a\xb0\xa1" "b\x8e\xb1\n"},
+      {"sjis", "a\x88\x9f"
+               "b\xb1\n"},
+      {"euc-japan", "a\xb0\xa1"
+                    "b\x8e\xb1\n"},
       {"noconv", "a!b\xb1\n"}, // the low byte
       {"iso-2022-jp", "a\x1b$B\x30\x21\x1b(Bb\xb1\n"},
       {"iso-2022-jp[jisx0201,jisx0208-1978]", "a\x1b$@\x30\x21\x1b(Jb\xb1\n"},
-      {"autoconv", "a\x88\x9f" "b\xb1\n"},
+      {"autoconv", "a\x88\x9f"
+                   "b\xb1\n"},
   };
   for (const Case &c : cases) {
     TempDir dir;
@@ -460,7 +479,8 @@ TEST(StreamErrors, OperationsOnTheWrongKindOfStream) {
   object so = new_output();
   object cl = new_output();
   EXPECT_RET(OFstream_Dclose(cl));
-  const char *cannot_read = "cannot read from this stream", *cannot_write = "cannot write to this stream";
+  const char *cannot_read = "cannot read from this stream",
+             *cannot_write = "cannot write to this stream";
   struct Case {
     const char *what;
     std::function<int()> call;
@@ -481,7 +501,8 @@ TEST(StreamErrors, OperationsOnTheWrongKindOfStream) {
       {"putleft read file", [&] { return OFstream_Dputleft(rf, S("x"), 3); }, cannot_write},
       {"putright string input", [&] { return OFstream_Dputright(si, S("x"), 3); }, cannot_write},
       {"putspace closed", [&] { return OFstream_Dputspace(cl, 2); }, cannot_write},
-      {"get_contents write file", [&] { return OFstream_Dget__contents(wf); }, "not a string output stream"},
+      {"get_contents write file", [&] { return OFstream_Dget__contents(wf); },
+       "not a string output stream"},
       {"get_name string", [&] { return OFstream_Dget__name(so); }, "no name for this stream"},
       {"get_lineno write file", [&] { return OFstream_Dget__lineno(wf); }, "no line numbers"},
       {"get_lineno string output", [&] { return OFstream_Dget__lineno(so); }, "no line numbers"},
@@ -490,8 +511,8 @@ TEST(StreamErrors, OperationsOnTheWrongKindOfStream) {
       {"display read file", [&] { return OFstream_Ddisplay(rf); }, cannot_write},
       {"display string output", [&] { return OFstream_Ddisplay(so); }, cannot_write},
       {"display write file", [&] { return OFstream_Ddisplay(wf); }, nullptr},
-      {"set_output_buffered string output", [&] { return OFstream_Dset__output__buffered(so, false); },
-       "output is always buffered"},
+      {"set_output_buffered string output",
+       [&] { return OFstream_Dset__output__buffered(so, false); }, "output is always buffered"},
       {"set_output_buffered read file", [&] { return OFstream_Dset__output__buffered(rf, false); },
        cannot_write},
       {"set_input_buffered string input", [&] { return OFstream_Dset__input__buffered(si, false); },
@@ -506,19 +527,24 @@ TEST(StreamErrors, OperationsOnTheWrongKindOfStream) {
        "cannot enable eof on this stream"},
       {"set_eof_flag true string output", [&] { return OFstream_Dset__eof__flag(so, true); },
        "cannot enable eof on this stream"},
-      {"set_eof_flag true string input", [&] { return OFstream_Dset__eof__flag(si, true); }, nullptr},
-      {"set_eof_flag false write file", [&] { return OFstream_Dset__eof__flag(wf, false); }, nullptr},
-      {"set_code string", [&] { return OFstream_Dset__code(si, S("sjis")); }, "cannot set code on this stream"},
+      {"set_eof_flag true string input", [&] { return OFstream_Dset__eof__flag(si, true); },
+       nullptr},
+      {"set_eof_flag false write file", [&] { return OFstream_Dset__eof__flag(wf, false); },
+       nullptr},
+      {"set_code string", [&] { return OFstream_Dset__code(si, S("sjis")); },
+       "cannot set code on this stream"},
       {"set_input_code write file", [&] { return OFstream_Dset__input__code(wf, S("sjis")); },
        "cannot set code on this stream"},
       {"set_output_code read file", [&] { return OFstream_Dset__output__code(rf, S("sjis")); },
        "cannot set code on this stream"},
-      {"get_code closed", [&] { return OFstream_Dget__code(cl); }, "cannot get code from this stream"},
+      {"get_code closed", [&] { return OFstream_Dget__code(cl); },
+       "cannot get code from this stream"},
       {"get_input_code write file", [&] { return OFstream_Dget__input__code(wf); },
        "cannot get code from this stream"},
       {"get_output_code string", [&] { return OFstream_Dget__output__code(so); },
        "cannot get code from this stream"},
-      {"set_code bad name", [&] { return OFstream_Dset__code(rf, S("utf-8")); }, "bad coding system"},
+      {"set_code bad name", [&] { return OFstream_Dset__code(rf, S("utf-8")); },
+       "bad coding system"},
       {"open bad mode", [&] { return OFstream_Dopen(file_name_of(dir.path("w")), S("readwrite")); },
        "bad access mode"},
   };
@@ -576,9 +602,12 @@ TEST(StreamQueries, KindsFlagsNamesAndIdentity) {
     int (*op)(object);
     int read_file, string_output;
   } flags[] = {
-      {OFstream_Dcan__read, 1, 0},         {OFstream_Dcan__write, 0, 1},
-      {OFstream_Dis__closed, 0, 0},        {OFstream_Dis__terminal, 0, 0},
-      {OFstream_Dget__input__buffered, 1, 0}, {OFstream_Dget__output__buffered, 0, 1},
+      {OFstream_Dcan__read, 1, 0},
+      {OFstream_Dcan__write, 0, 1},
+      {OFstream_Dis__closed, 0, 0},
+      {OFstream_Dis__terminal, 0, 0},
+      {OFstream_Dget__input__buffered, 1, 0},
+      {OFstream_Dget__output__buffered, 0, 1},
       {OFstream_Dget__eof__flag, 1, 0},
   };
   for (const Flag &f : flags) {
@@ -806,7 +835,9 @@ TEST(StreamRead, ABufferThatCannotBeAllocatedIsNotTheEnd) {
 
 // ---- processes: the primary streams and the end of a run -----------------------------
 
-std::string fixture(const char *name) { return std::string(NORVA_FIXTURE_DIR) + "/" + name; }
+std::string fixture(const char *name) {
+  return std::string(NORVA_FIXTURE_DIR) + "/" + name;
+}
 
 // Runs a program with its standard output on a given file.
 RunResult run_with_output(const std::vector<std::string> &argv, const char *out_path,
@@ -869,7 +900,8 @@ TEST(StreamProcess, NewlinesFollowTheHostProfile) {
   std::string out = dir.path("out");
   run_with_output({fixture("stream_probe"), "image"}, out.c_str());
   EXPECT_EQ(read_bytes(out), "x\n\n");
-  RunResult r = run_with_output({fixture("stream_probe"), "image"}, out.c_str(), {"NORVA_PLATFORM=dos"});
+  RunResult r =
+      run_with_output({fixture("stream_probe"), "image"}, out.c_str(), {"NORVA_PLATFORM=dos"});
   EXPECT_EQ(r.status, 0);
   // Text writing makes CR LF; the image write of a LF stays one byte.
   EXPECT_EQ(read_bytes(out), "x\r\n\n");
@@ -882,7 +914,8 @@ TEST(StreamProcess, PrimaryStreamsOfFilesAreNotTerminals) {
   std::string out = dir.path("out");
   RunResult r = run_with_output({fixture("stream_probe"), "info"}, out.c_str());
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_bytes(out), "input 0 output 0 same 0 error 0 distinct 1 length -1 page -1\nno name\n");
+  EXPECT_EQ(read_bytes(out),
+            "input 0 output 0 same 0 error 0 distinct 1 length -1 page -1\nno name\n");
 }
 
 // ---- terminals ---------------------------------------------------------------------
@@ -960,7 +993,8 @@ TerminalRun run_on_terminal(const std::vector<std::string> &argv, const std::vec
 TEST(StreamTerminal, OneSharedTerminalStreamForInputAndOutput) {
   TerminalRun r = run_on_terminal({fixture("stream_probe"), "info"}, {});
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("input 1 output 1 same 1 error 1 distinct 1 length 80 page 24\n"), std::string::npos)
+  EXPECT_NE(r.out.find("input 1 output 1 same 1 error 1 distinct 1 length 80 page 24\n"),
+            std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("name /dev/pts/"), std::string::npos) << r.out;
 }
@@ -969,9 +1003,12 @@ TEST(StreamTerminal, PromptOnlyAtTheStartOfEachLine) {
   // The prompt comes once before each line, also when the line is looked
   // at with empty and peekc first; the end of input ends the echo.
   for (const char *peek : {"", "peek"}) {
-    TerminalRun r = run_on_terminal({fixture("stream_probe"), "echo", peek},
-                                    {{"(norva) ", "abc\n"}, {"(norva) ", "\n"}, {"(norva) ", "x"},
-                                     {"", "y\n"}, {"(norva) ", "\x04"}});
+    TerminalRun r =
+        run_on_terminal({fixture("stream_probe"), "echo", peek}, {{"(norva) ", "abc\n"},
+                                                                  {"(norva) ", "\n"},
+                                                                  {"(norva) ", "x"},
+                                                                  {"", "y\n"},
+                                                                  {"(norva) ", "\x04"}});
     EXPECT_EQ(r.status, 0) << peek;
     EXPECT_EQ(r.out, "(norva) got:abc\n(norva) got:\n(norva) got:xy\n(norva) ") << peek;
   }
