@@ -127,7 +127,8 @@ TEST(RtEnvProcess, DosRootIsFoldedAndMappedToTheHost) {
   // A root that is no DOS directory name ends the request with failure.
   RunResult bad = run_program({probe, "root"}, {"NORVA_PLATFORM=dos", "NORVAROOT=c:\\a.b.c"});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err, "unhandled exception: bad_format in rt_env$get_system_root_directory\n");
+  // The error output is a text stream: CR LF under the dos profile.
+  EXPECT_EQ(bad.err, "unhandled exception: bad_format in rt_env$get_system_root_directory\r\n");
 }
 
 TEST(RtEnvProcess, HomeSetAndUnset) {
