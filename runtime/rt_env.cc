@@ -304,3 +304,17 @@ int AFparse__line(string s) {
 }
 
 } // extern "C"
+
+namespace norva {
+
+int file_modified_time(file_name fn, int64_t *seconds, int32_t *nanoseconds) {
+  char *path;
+  if (fn_host_path(fn, &path) != RET) return SIG;
+  host::file_status st;
+  if (host::stat_path(path, st) != 0) return syserror();
+  *seconds = st.mtime;
+  *nanoseconds = st.mtime_nsec;
+  return RET;
+}
+
+} // namespace norva

@@ -25,4 +25,11 @@ int rt_system_root(file_name *out);
 // not exist.  Successive equal results are the same string.
 int rt_current_directory(int drive, string *out);
 
+// The modification time of a file to the nanosecond where the file system
+// keeps one (file_date gives it to the second).  RET with the seconds since
+// the epoch and the sub-second part; SIG not_possible with the system's
+// text when the file cannot be examined.  For comparing the ages of files
+// made within one second.
+int file_modified_time(file_name fn, int64_t *seconds, int32_t *nanoseconds);
+
 } // namespace norva

@@ -55,6 +55,7 @@ void copy_status(const struct stat &st, file_status &out) {
   out.size = (int64_t)st.st_size;
   out.atime = (int64_t)st.st_atime;
   out.mtime = (int64_t)st.st_mtime;
+  out.mtime_nsec = (int32_t)st.st_mtim.tv_nsec;
   out.ctime = (int64_t)st.st_ctime;
   out.mode = (uint32_t)st.st_mode;
   out.nlink = (uint32_t)st.st_nlink;

@@ -68,6 +68,7 @@ int current_directory(std::string &out);
 struct file_status {
   int64_t dev, ino, rdev, size;
   int64_t atime, mtime, ctime;
+  int32_t mtime_nsec; // the sub-second part of mtime, where the file system keeps one
   uint32_t mode, nlink, uid, gid;
 };
 int stat_path(const char *path, file_status &out);
