@@ -1,0 +1,716 @@
+// The link driver run as a process, in a sandbox: an installation root with
+// its definition file, stand-in tools (tools/cc, tools/prebind,
+// tools/coff2exe) that log the words they were given to a file and make
+// their targets, and a working directory.  Expected texts name the root and
+// the tools by the placeholders @ROOT@ and @TOOLS@.
+#include "support.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using norva_test::run_program;
+using norva_test::RunResult;
+
+namespace {
+
+std::string read_file(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const fs::path &p, const std::string &text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string replace_all(std::string text, const std::string &from, const std::string &to) {
+  for (size_t i = text.find(from); i != std::string::npos; i = text.find(from, i + to.size())) {
+    text.replace(i, from.size(), to);
+  }
+  return text;
+}
+
+// Text as the profile writes it: CR LF line ends under the DOS profile.
+std::string as_written(const std::string &text) {
+  const char *profile = getenv("NORVA_PLATFORM");
+  return profile && std::string(profile) == "dos" ? replace_all(text, "\n", "\r\n") : text;
+}
+
+std::string usage() {
+  return read_file(NORBIND_TEST_DIR "/usage.txt");
+}
+
+// Sets a file's modification time: whole seconds since the epoch and
+// nanoseconds.
+void set_mtime(const fs::path &p, time_t seconds, long nanoseconds) {
+  struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+  ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), times, 0), 0) << p;
+}
+
+struct timespec mtime_of(const fs::path &p) {
+  struct stat st;
+  EXPECT_EQ(stat(p.c_str(), &st), 0) << p;
+  return st.st_mtim;
+}
+
+// A directory in /tmp named in lower-case letters and digits, at most 8.3
+// long, so that the DOS profile's file names reach it unchanged.
+fs::path make_lower_case_temp_dir() {
+  std::random_device seed;
+  std::mt19937 gen(seed());
+  const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (;;) {
+    std::string name = "/tmp/nb";
+    for (int i = 0; i < 6; i++) name += letters[gen() % 36];
+    if (mkdir(name.c_str(), 0700) == 0) return name;
+  }
+}
+
+const char default_definition[] = "CC=@TOOLS@/cc\n";
+
+class Sandbox {
+public:
+  explicit Sandbox(const std::string &definition = default_definition)
+      : top_(make_lower_case_temp_dir()), root_(top_ / "root"), tools_(top_ / "tools"),
+        work_(top_ / "work"), log_(top_ / "log") {
+    fs::create_directories(root_ / "lib");
+    fs::create_directories(root_ / "include");
+    fs::create_directories(root_ / "bin");
+    fs::create_directories(work_);
+    fs::create_directories(tools_);
+    for (const char *tool : {"cc", "prebind", "coff2exe"}) {
+      fs::copy_file(fs::path(NORBIND_TEST_DIR) / "tools" / tool, tools_ / tool);
+    }
+    set_definition(definition);
+  }
+  ~Sandbox() {
+    std::error_code ignored;
+    fs::remove_all(top_, ignored);
+  }
+
+  const fs::path &root() const { return root_; }
+  const fs::path &work() const { return work_; }
+  const fs::path &tools() const { return tools_; }
+
+  // Placeholders replaced by the sandbox's paths.
+  std::string expand(const std::string &text) const {
+    return replace_all(replace_all(text, "@ROOT@", root_.string()), "@TOOLS@", tools_.string());
+  }
+
+  void set_definition(const std::string &text) {
+    write_file(root_ / "lib" / "norbind.def", expand(text));
+  }
+  void remove_definition() { fs::remove(root_ / "lib" / "norbind.def"); }
+
+  // A file in the working directory (directories made as needed).
+  void put(const std::string &name, const std::string &text = "int x;\n") {
+    fs::path p = work_ / name;
+    fs::create_directories(p.parent_path());
+    write_file(p, text);
+  }
+  // Makes one file of the working directory the newest: every other file
+  // there is set back ten seconds (no time lies in the future, so what a
+  // run makes is newer still).
+  void make_newest(const std::string &name) {
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(work_)) {
+      if (!e.is_regular_file() || e.path() == work_ / name) continue;
+      struct timespec t = mtime_of(e.path());
+      set_mtime(e.path(), t.tv_sec - 10, t.tv_nsec);
+    }
+    struct timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (work_ / name).c_str(), now, 0), 0);
+  }
+  bool has(const std::string &name) const { return fs::exists(work_ / name); }
+  std::string text_of(const std::string &name) const { return read_file(work_ / name); }
+
+  // norbind in the working directory with the given arguments, after
+  // "-P @TOOLS@/prebind".
+  RunResult run(const std::vector<std::string> &args, const std::vector<std::string> &env = {}) {
+    std::vector<std::string> all = {"-P", (tools_ / "prebind").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return run_plain(all, env);
+  }
+  // norbind with exactly these arguments.
+  RunResult run_plain(const std::vector<std::string> &args,
+                      const std::vector<std::string> &env = {}) {
+    std::vector<std::string> argv = {"/usr/bin/env", "-C", work_.string(), NORBIND_PATH};
+    for (const std::string &a : args) argv.push_back(expand(a));
+    // The given variables first: they win over the sandbox's.
+    std::vector<std::string> vars = env;
+    vars.push_back("NORVAROOT=" + root_.string());
+    vars.push_back("NORBIND_LOG=" + log_.string());
+    return run_program(argv, vars);
+  }
+
+  // The tools' log since the last call, with the placeholders put back.
+  std::string take_log() {
+    std::string text = read_file(log_);
+    fs::remove(log_);
+    text = replace_all(text, root_.string(), "@ROOT@");
+    return replace_all(text, tools_.string(), "@TOOLS@");
+  }
+
+private:
+  fs::path top_, root_, tools_, work_, log_;
+};
+
+// Output with the sandbox's paths put back as placeholders.
+std::string placeholders(const Sandbox &box, std::string text) {
+  text = replace_all(text, box.root().string(), "@ROOT@");
+  return replace_all(text, box.tools().string(), "@TOOLS@");
+}
+
+// ---- usage, version and option errors ---------------------------------------------
+
+struct MessageCase {
+  std::vector<std::string> args;
+  int status;
+  std::string out; // "@USAGE@" stands for the usage text
+};
+
+void check_messages(const std::vector<MessageCase> &cases) {
+  for (const MessageCase &c : cases) {
+    Sandbox box;
+    box.put("x.c");
+    RunResult r = box.run_plain(c.args);
+    std::string args;
+    for (const std::string &a : c.args) args += " [" + a + "]";
+    EXPECT_EQ(r.status, c.status) << args;
+    EXPECT_EQ(r.out, as_written(replace_all(c.out, "@USAGE@", usage()))) << args;
+    EXPECT_EQ(r.err, "") << args;
+    EXPECT_FALSE(box.has("x.o")) << args;
+  }
+}
+
+TEST(NorbindMessages, UsageVersionAndOptionErrors) {
+  check_messages({
+      {{}, 1, "no input files\n\n@USAGE@"},
+      {{""}, 1, "no input files\n\n@USAGE@"},
+      {{"-h"}, 0, "@USAGE@"},
+      {{"--help"}, 0, "@USAGE@"},
+      {{"x.c", "-h"}, 0, "@USAGE@"},
+      {{"-h", "-V"}, 0, "@USAGE@"},
+      {{"-h", "-o"}, 0, "@USAGE@"},
+      {{"-V"}, 0, "norbind 1.99.2\n"},
+      {{"--version", "-l"}, 0, "norbind 1.99.2\n"},
+      {{"x.c", "-o"}, 1, "-o: missing value\n\n@USAGE@"},
+      {{"x.c", "-c"}, 1, "-c: missing value\n\n@USAGE@"},
+      {{"x.c", "-F"}, 1, "-F: missing value\n\n@USAGE@"},
+      {{"x.c", "-P"}, 1, "-P: missing value\n\n@USAGE@"},
+      {{"x.c", "-l"}, 1, "-l: missing value\n\n@USAGE@"},
+      {{"-L", "x.c"}, 1, "-L: missing value\n\n@USAGE@"},
+      {{"x.c", "--output"}, 1, "--output: missing file name\n\n@USAGE@"},
+      {{"x.c", "--cc"}, 1, "--cc: missing value\n\n@USAGE@"},
+      {{"x.c", "--cc-flag"}, 1, "--cc-flag: missing value\n\n@USAGE@"},
+      {{"x.c", "--lib"}, 1, "--lib: missing value\n\n@USAGE@"},
+      {{"x.c", "--libdir"}, 1, "--libdir: missing value\n\n@USAGE@"},
+      {{"x.c", "--prebind"}, 1, "--prebind: missing value\n\n@USAGE@"},
+      {{"x.c", "--verbose=yes"}, 1, "--verbose=yes: no value expected\n\n@USAGE@"},
+      {{"x.c", "--debug=1"}, 1, "--debug=1: no value expected\n\n@USAGE@"},
+      {{"x.c", "--force="}, 1, "--force=: no value expected\n\n@USAGE@"},
+      // Every error is reported, in order, and the missing input last.
+      {{"-l", "--help=x", "-o"},
+       1,
+       "-l: missing value\n--help=x: no value expected\n-o: missing value\nno input "
+       "files\n\n@USAGE@"},
+      // Words that are neither sources nor objects are no input.
+      {{"foo.a", "-O2", "--frobnicate"}, 1, "no input files\n\n@USAGE@"},
+  });
+}
+
+// Under the DOS profile a name may be refused: entries keep no second ".".
+TEST(DosNorbindMessages, BadFormatFileNames) {
+  check_messages({
+      {{"x.c", "-o", "a.b.c"}, 1, "-o: a.b.c: bad format file name\n\n@USAGE@"},
+      {{"x.c", "--output=a.b.c"}, 1, "--output=a.b.c: a.b.c: bad format file name\n\n@USAGE@"},
+      // An argument that is no file name goes to the compiler's flags.
+      {{"a.b.c"}, 1, "no input files\n\n@USAGE@"},
+  });
+}
+
+TEST(NorbindMessages, MissingDefinitionFile) {
+  Sandbox box;
+  box.remove_definition();
+  box.put("x.c");
+  RunResult r = box.run({"x.c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "~CLU/lib/norbind.def: No such file or directory\n" + usage());
+  // Read before the options: -h does not get past it either.
+  r = box.run({"-h"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "~CLU/lib/norbind.def: No such file or directory\n" + usage());
+  EXPECT_EQ(box.take_log(), "");
+}
+
+TEST(DosNorbindMessages, MissingDefinitionFile) {
+  Sandbox box;
+  box.remove_definition();
+  RunResult r = box.run({"x.c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, as_written("~CLU\\lib\\norbind.def: No such file or directory\n" + usage()));
+}
+
+// ---- options: their effect on the commands ----------------------------------------
+
+struct OptionCase {
+  std::vector<std::string> args; // after x.c
+  std::string log;
+};
+
+const char plain_log[] =
+    "cc|-I@ROOT@/include|-w|-c|x.c\n"
+    "prebind|x.c\n"
+    "cc|-I@ROOT@/include|-w|-c|op-table.c\n"
+    "cc|-I@ROOT@/include|-w|x.o|op-table.o|-L@ROOT@/lib|-lnorva|-lm|-o|a.out\n";
+
+TEST(NorbindOptions, EffectOnTheCommands) {
+  const std::vector<OptionCase> cases = {
+      {{}, plain_log},
+      // Ignored: a lone "-", empty words, unknown long options, "--" and an
+      // empty long name; long names are compared exactly.
+      {{"-", "", "--frobnicate", "--frob=1", "--", "--=x", "--Debug", "--out=p"}, plain_log},
+      // Unknown letters, letters with text attached, and words that are
+      // neither sources nor objects go to the compiler's flags.
+      {{"-z", "-O2", "-ofoo", "-gx", "-DX=1", "foo.a", "README"},
+       "cc|-I@ROOT@/include|-w|-z|-O2|-ofoo|-gx|-DX=1|foo.a|README|-c|x.c\n"
+       "prebind|x.c\n"
+       "cc|-I@ROOT@/include|-w|-z|-O2|-ofoo|-gx|-DX=1|foo.a|README|-c|op-table.c\n"
+       "cc|-I@ROOT@/include|-w|-z|-O2|-ofoo|-gx|-DX=1|foo.a|README|x.o|op-table.o|-L@ROOT@/"
+       "lib|-lnorva|-"
+       "lm|-o|a.out\n"},
+      // -F and --cc-flag; -F takes the next word even when it begins with "-".
+      {{"-F", "-O", "--cc-flag=-DA=B"},
+       "cc|-I@ROOT@/include|-w|-O|-DA=B|-c|x.c\n"
+       "prebind|x.c\n"
+       "cc|-I@ROOT@/include|-w|-O|-DA=B|-c|op-table.c\n"
+       "cc|-I@ROOT@/include|-w|-O|-DA=B|x.o|op-table.o|-L@ROOT@/lib|-lnorva|-lm|-o|a.out\n"},
+      // Libraries: attached -l and -L, --lib and --libdir.
+      {{"-lm", "-Lsub", "--lib=gc", "--libdir=/opt/lib"},
+       "cc|-I@ROOT@/include|-w|-c|x.c\n"
+       "prebind|x.c\n"
+       "cc|-I@ROOT@/include|-w|-c|op-table.c\n"
+       "cc|-I@ROOT@/include|-w|x.o|op-table.o|-L@ROOT@/lib|-lnorva|-lm|-lm|-Lsub|-lgc|-L/opt/"
+       "lib|-o|a."
+       "out\n"},
+      // The output: -o and --output, the later one wins.
+      {{"-o", "first", "--output=prog"},
+       "cc|-I@ROOT@/include|-w|-c|x.c\n"
+       "prebind|x.c\n"
+       "cc|-I@ROOT@/include|-w|-c|op-table.c\n"
+       "cc|-I@ROOT@/include|-w|x.o|op-table.o|-L@ROOT@/lib|-lnorva|-lm|-o|prog\n"},
+      // The compiler and the pre-linker are shell text of the user's own.
+      {{"-c", "@TOOLS@/cc -DVIA_C", "--prebind=@TOOLS@/prebind -x"},
+       "cc|-DVIA_C|-I@ROOT@/include|-w|-c|x.c\n"
+       "prebind|-x|x.c\n"
+       "cc|-DVIA_C|-I@ROOT@/include|-w|-c|op-table.c\n"
+       "cc|-DVIA_C|-I@ROOT@/include|-w|x.o|op-table.o|-L@ROOT@/lib|-lnorva|-lm|-o|a.out\n"},
+      {{"--cc=@TOOLS@/cc -DLONG"},
+       "cc|-DLONG|-I@ROOT@/include|-w|-c|x.c\n"
+       "prebind|x.c\n"
+       "cc|-DLONG|-I@ROOT@/include|-w|-c|op-table.c\n"
+       "cc|-DLONG|-I@ROOT@/include|-w|x.o|op-table.o|-L@ROOT@/lib|-lnorva|-lm|-o|a.out\n"},
+      // Debugging: " -g" after the flags of every compile and link and
+      // after the pre-linker.
+      {{"--debug"},
+       "cc|-I@ROOT@/include|-w|-g|-c|x.c\n"
+       "prebind|-g|x.c\n"
+       "cc|-I@ROOT@/include|-w|-g|-c|op-table.c\n"
+       "cc|-I@ROOT@/include|-w|-g|x.o|op-table.o|-L@ROOT@/lib|-lnorva|-lm|-o|a.out\n"},
+  };
+  for (const OptionCase &c : cases) {
+    Sandbox box;
+    box.put("x.c");
+    std::vector<std::string> args = {"x.c"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = box.run(args);
+    std::string shown;
+    for (const std::string &a : c.args) shown += " [" + a + "]";
+    EXPECT_EQ(r.status, 0) << shown << "\n" << r.out;
+    EXPECT_EQ(box.take_log(), c.log) << shown;
+  }
+}
+
+// Without -P the pre-linker is the root's bin/prebind.
+TEST(NorbindOptions, DefaultPrebindIsTheRoots) {
+  Sandbox box;
+  fs::copy_file(box.tools() / "prebind", box.root() / "bin" / "prebind");
+  box.put("x.c");
+  RunResult r = box.run_plain({"-v", "x.c"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(placeholders(box, r.out).find("creating op-table.c\n@ROOT@/bin/prebind x.c\n"),
+            std::string::npos)
+      << r.out;
+}
+
+// ---- the definition file ------------------------------------------------------------
+
+TEST(NorbindDefinitionFile, Lines) {
+  struct Case {
+    std::string definition;
+    std::string compile, link; // the verbose lines of the first compile and of the link
+  };
+  const std::vector<Case> cases = {
+      // Only CC: LIBS is -lm.
+      {"CC=@TOOLS@/cc\n", "@TOOLS@/cc -I@ROOT@/include -w -c x.c",
+       "@TOOLS@/cc -I@ROOT@/include -w x.o op-table.o -L@ROOT@/lib -lnorva -lm -o a.out"},
+      // An empty LIBS is a value: the runtime library and a blank.
+      {"CC=@TOOLS@/cc\nLIBS=\n", "@TOOLS@/cc -I@ROOT@/include -w -c x.c",
+       "@TOOLS@/cc -I@ROOT@/include -w x.o op-table.o -L@ROOT@/lib -lnorva  -o a.out"},
+      // The later line wins; lines without "=", other keys, keys with a
+      // blank before the "=" or in another case are ignored; only the
+      // first "=" splits; nothing is trimmed.
+      {"CC=nothing\n# comment\nno equals sign\nCC =wrong\ncc=wrong\nOTHER=x\n"
+       "LIBS=-lgc  -lm\nCC=@TOOLS@/cc -DA=1 \n",
+       "@TOOLS@/cc -DA=1  -I@ROOT@/include -w -c x.c",
+       "@TOOLS@/cc -DA=1  -I@ROOT@/include -w x.o op-table.o -L@ROOT@/lib -lnorva -lgc  -lm -o "
+       "a.out"},
+  };
+  for (const Case &c : cases) {
+    Sandbox box(c.definition);
+    box.put("x.c");
+    RunResult r = box.run({"-v", "x.c"});
+    EXPECT_EQ(r.status, 0) << c.definition << r.out;
+    std::string out = placeholders(box, r.out);
+    EXPECT_NE(out.find("creating x.o\n" + c.compile + "\n"), std::string::npos)
+        << c.definition << out;
+    EXPECT_NE(out.find("creating a.out\n" + c.link + "\n"), std::string::npos)
+        << c.definition << out;
+  }
+}
+
+// ---- building: the commands, their order, up to date --------------------------------
+
+const char build_ab_verbose[] =
+    "creating a.o\n"
+    "@TOOLS@/cc -I@ROOT@/include -w -c a.c\n"
+    "creating b.o\n"
+    "@TOOLS@/cc -I@ROOT@/include -w -c b.c\n"
+    "creating op-table.c\n"
+    "@TOOLS@/prebind a.c b.c\n"
+    "creating op-table.o\n"
+    "@TOOLS@/cc -I@ROOT@/include -w -c op-table.c\n"
+    "creating a.out\n"
+    "@TOOLS@/cc -I@ROOT@/include -w a.o b.o op-table.o -L@ROOT@/lib -lnorva -lm -o a.out\n";
+
+const char build_ab_log[] =
+    "cc|-I@ROOT@/include|-w|-c|a.c\n"
+    "cc|-I@ROOT@/include|-w|-c|b.c\n"
+    "prebind|a.c|b.c\n"
+    "cc|-I@ROOT@/include|-w|-c|op-table.c\n"
+    "cc|-I@ROOT@/include|-w|a.o|b.o|op-table.o|-L@ROOT@/lib|-lnorva|-lm|-o|a.out\n";
+
+const char build_ab_plain[] =
+    "creating a.o\ncreating b.o\ncreating op-table.c\ncreating op-table.o\ncreating a.out\n";
+
+TEST(NorbindBuild, TwoSourcesVerbose) {
+  Sandbox box;
+  box.put("a.c");
+  box.put("b.c");
+  RunResult r = box.run({"-v", "a.c", "b.c"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(placeholders(box, r.out), build_ab_verbose);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(box.take_log(), build_ab_log);
+  for (const char *f : {"a.o", "b.o", "op-table.c", "op-table.o", "a.out"})
+    EXPECT_TRUE(box.has(f)) << f;
+  EXPECT_EQ(box.text_of("op-table.c"), "/* operation table of: a.c b.c */\n");
+}
+
+TEST(NorbindBuild, TwoSourcesDebug) {
+  Sandbox box;
+  box.put("a.c");
+  box.put("b.c");
+  RunResult r = box.run({"a.c", "-g", "b.c"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, build_ab_plain);
+  EXPECT_EQ(box.take_log(),
+            "cc|-I@ROOT@/include|-w|-g|-c|a.c\n"
+            "cc|-I@ROOT@/include|-w|-g|-c|b.c\n"
+            "prebind|-g|a.c|b.c\n"
+            "cc|-I@ROOT@/include|-w|-g|-c|op-table.c\n"
+            "cc|-I@ROOT@/include|-w|-g|a.o|b.o|op-table.o|-L@ROOT@/lib|-lnorva|-lm|-o|a.out\n");
+}
+
+TEST(NorbindBuild, UpToDateTouchedSourceAndForce) {
+  Sandbox box;
+  box.put("a.c");
+  box.put("b.c");
+  ASSERT_EQ(box.run({"a.c", "b.c"}).out, build_ab_plain);
+  box.take_log();
+
+  // Nothing changed: one line, no command.
+  RunResult r = box.run({"-v", "a.c", "b.c"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "a.out: up to date\n");
+  EXPECT_EQ(box.take_log(), "");
+
+  // One source changed: its object, the operation table (made from every
+  // source) and the program, not the other object.
+  box.make_newest("a.c");
+  r = box.run({"a.c", "b.c"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "creating a.o\ncreating op-table.c\ncreating op-table.o\ncreating a.out\n");
+  EXPECT_EQ(box.take_log(),
+            "cc|-I@ROOT@/include|-w|-c|a.c\n"
+            "prebind|a.c|b.c\n"
+            "cc|-I@ROOT@/include|-w|-c|op-table.c\n"
+            "cc|-I@ROOT@/include|-w|a.o|b.o|op-table.o|-L@ROOT@/lib|-lnorva|-lm|-o|a.out\n");
+  EXPECT_EQ(box.run({"a.c", "b.c"}).out, "a.out: up to date\n");
+
+  // Forced: every target with a command again.
+  r = box.run({"-f", "a.c", "b.c"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, build_ab_plain);
+  EXPECT_EQ(box.take_log(), build_ab_log);
+
+  // A missing program is made again from its up-to-date objects.
+  fs::remove(box.work() / "a.out");
+  r = box.run({"a.c", "b.c"});
+  EXPECT_EQ(r.out, "creating a.out\n");
+}
+
+// Files made within one second keep their order: the ages are compared to
+// the nanosecond, so a fast build is up to date on the next run.
+TEST(NorbindBuild, SubSecondTimes) {
+  Sandbox box;
+  box.put("a.c");
+  ASSERT_EQ(box.run({"a.c"}).status, 0);
+  box.take_log();
+  time_t second = mtime_of(box.work() / "a.c").tv_sec - 100;
+  const char *order[] = {"a.c", "a.o", "op-table.c", "op-table.o", "a.out"};
+  for (int i = 0; i < 5; i++) set_mtime(box.work() / order[i], second, 100000000L * (i + 1));
+  RunResult r = box.run({"a.c"});
+  EXPECT_EQ(r.out, "a.out: up to date\n");
+  EXPECT_EQ(box.take_log(), "");
+
+  // The source a fraction of a second newer than its object (but older than
+  // the operation table), within the same second: the object and the
+  // program are made again.
+  set_mtime(box.work() / "a.c", second, 250000000L);
+  r = box.run({"a.c"});
+  EXPECT_EQ(r.out, "creating a.o\ncreating a.out\n");
+}
+
+// A source named op-table.c in the current directory is the operation
+// table target itself, not compiled on its own account.
+TEST(NorbindBuild, SourceGivenAsOpTable) {
+  Sandbox box;
+  box.put("op-table.c");
+  box.put("a.c");
+  box.make_newest("a.c");
+  RunResult r = box.run({"-v", "a.c", "op-table.c"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(placeholders(box, r.out),
+            "creating a.o\n"
+            "@TOOLS@/cc -I@ROOT@/include -w -c a.c\n"
+            "creating op-table.c\n"
+            "@TOOLS@/prebind a.c\n"
+            "creating op-table.o\n"
+            "@TOOLS@/cc -I@ROOT@/include -w -c op-table.c\n"
+            "creating a.out\n"
+            "@TOOLS@/cc -I@ROOT@/include -w a.o op-table.o -L@ROOT@/lib -lnorva -lm -o a.out\n");
+}
+
+// Sources from other directories are compiled into the current one; a
+// given object contributes its .c to the pre-linker when that file exists;
+// the runtime's libnorva.c comes last when the root has it.
+TEST(NorbindBuild, ObjectsAndOtherDirectories) {
+  Sandbox box;
+  box.put("src/a.c");
+  box.put("lib/b.c");
+  box.put("lib/b.o", "object\n");
+  box.put("c.o", "object\n");
+  box.make_newest("lib/b.o");
+  write_file(box.root() / "lib" / "libnorva.c", "/* runtime */\n");
+  RunResult r = box.run({"-v", "src/a.c", "lib/b.o", "c.o"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(placeholders(box, r.out), "creating a.o\n"
+                                      "@TOOLS@/cc -I@ROOT@/include -w -c src/a.c\n"
+                                      "creating op-table.c\n"
+                                      "@TOOLS@/prebind src/a.c lib/b.c @ROOT@/lib/libnorva.c\n"
+                                      "creating op-table.o\n"
+                                      "@TOOLS@/cc -I@ROOT@/include -w -c op-table.c\n"
+                                      "creating a.out\n"
+                                      "@TOOLS@/cc -I@ROOT@/include -w a.o op-table.o lib/b.o c.o "
+                                      "-L@ROOT@/lib -lnorva -lm -o a.out\n");
+  EXPECT_TRUE(box.has("a.o"));
+  EXPECT_FALSE(box.has("src/a.o"));
+  EXPECT_EQ(box.run({"src/a.c", "lib/b.o", "c.o"}).out, "a.out: up to date\n");
+  // The .c beside a given object is a prerequisite of the table.
+  box.make_newest("lib/b.c");
+  EXPECT_EQ(box.run({"src/a.c", "lib/b.o", "c.o"}).out,
+            "creating op-table.c\ncreating op-table.o\ncreating a.out\n");
+}
+
+TEST(NorbindBuild, Coff2exe) {
+  Sandbox box("CC=@TOOLS@/cc\nCOFF2EXE=@TOOLS@/coff2exe\n");
+  box.put("a.c");
+  RunResult r = box.run({"-v", "a.c", "-o", "prog.exe"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(placeholders(box, r.out),
+            "creating a.o\n"
+            "@TOOLS@/cc -I@ROOT@/include -w -c a.c\n"
+            "creating op-table.c\n"
+            "@TOOLS@/prebind a.c\n"
+            "creating op-table.o\n"
+            "@TOOLS@/cc -I@ROOT@/include -w -c op-table.c\n"
+            "creating prog\n"
+            "@TOOLS@/cc -I@ROOT@/include -w a.o op-table.o -L@ROOT@/lib -lnorva -lm -o prog\n"
+            "creating prog.exe\n"
+            "@TOOLS@/coff2exe prog\n");
+  EXPECT_TRUE(box.has("prog"));
+  EXPECT_TRUE(box.has("prog.exe"));
+  EXPECT_EQ(box.run({"a.c", "-o", "prog.exe"}).out, "prog.exe: up to date\n");
+
+  // Another output keeps its name and gets an .exe beside it.
+  r = box.run({"a.c"});
+  EXPECT_EQ(r.out, "creating a.out\ncreating a.exe\n");
+  EXPECT_TRUE(box.has("a.exe"));
+}
+
+// ---- failures -----------------------------------------------------------------------
+
+TEST(NorbindFailures, MissingSource) {
+  Sandbox box;
+  box.put("a.c");
+  RunResult r = box.run({"a.c", "nothere.c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "creating a.o\nnothere.c: nonexistent\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(box.take_log(), "cc|-I@ROOT@/include|-w|-c|a.c\n");
+  // Forced or not, a given file only has to exist.
+  r = box.run({"-f", "a.c", "gone.o"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "creating a.o\ncreating op-table.c\ncreating op-table.o\ngone.o: nonexistent\n");
+}
+
+TEST(NorbindFailures, FailingCompile) {
+  Sandbox box;
+  box.put("a.c");
+  box.put("b.c");
+  const std::string failed =
+      "creating a.o\ncreating b.o\ncouldn't create b.o\ncompilation failure\n";
+
+  // No old object.
+  RunResult r = box.run({"a.c", "b.c"}, {"FAKE_CC_FAIL=b.c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, failed);
+  EXPECT_FALSE(box.has("b.o"));
+  EXPECT_FALSE(box.has("a.out"));
+
+  // An old object from an earlier build: the failure is still a failure,
+  // nothing is linked, and the old object stays as it was.
+  ASSERT_EQ(box.run({"a.c", "b.c"}).status, 0);
+  fs::remove(box.work() / "a.o");
+  fs::remove(box.work() / "a.out");
+  box.make_newest("b.c");
+  struct timespec old = mtime_of(box.work() / "b.o");
+  box.take_log();
+  r = box.run({"a.c", "b.c"}, {"FAKE_CC_FAIL=b.c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, failed);
+  EXPECT_EQ(box.take_log(), "cc|-I@ROOT@/include|-w|-c|a.c\ncc|-I@ROOT@/include|-w|-c|b.c\n");
+  EXPECT_FALSE(box.has("a.out"));
+  ASSERT_TRUE(box.has("b.o"));
+  EXPECT_EQ(mtime_of(box.work() / "b.o").tv_sec, old.tv_sec);
+  EXPECT_EQ(box.text_of("b.o"), "object of b.c\n");
+}
+
+TEST(NorbindFailures, FailedCommandsLeaveNoFreshTarget) {
+  Sandbox box;
+  box.put("a.c");
+  // A compiler that writes its object and then fails: the object goes, so
+  // that the next run does not take it for up to date.
+  RunResult r = box.run({"a.c"}, {"FAKE_CC_FAIL_WRITING=a.c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "creating a.o\ncouldn't create a.o\ncompilation failure\n");
+  EXPECT_FALSE(box.has("a.o"));
+  // A command that succeeds without making its file fails too.
+  r = box.run({"a.c"}, {"FAKE_CC_QUIET=a.c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "creating a.o\ncouldn't create a.o\ncompilation failure\n");
+  // So does a failing pre-linker, and a compiler that is not there.
+  r = box.run({"a.c"}, {"FAKE_PREBIND_FAIL=1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "creating a.o\ncreating op-table.c\ncouldn't create op-table.c\ncompilation failure\n");
+  r = box.run({"-c", "@TOOLS@/no-such-compiler", "-f", "a.c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "creating a.o\ncouldn't create a.o\ncompilation failure\n");
+  EXPECT_TRUE(box.has("a.o")); // the object of the earlier run, untouched
+}
+
+// ---- file names that the shell would read ---------------------------------------------
+
+TEST(NorbindQuoting, BlanksAndShellText) {
+  Sandbox box;
+  box.put("my prog.c");
+  box.put("$(touch pwned).c");
+  box.put("sub/-x.c");
+  RunResult r = box.run({"-v", "my prog.c", "$(touch pwned).c", "sub/-x.c", "-o", "my app"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(placeholders(box, r.out),
+            "creating my prog.o\n"
+            "@TOOLS@/cc -I@ROOT@/include -w -c 'my prog.c'\n"
+            "creating $(touch pwned).o\n"
+            "@TOOLS@/cc -I@ROOT@/include -w -c '$(touch pwned).c'\n"
+            "creating -x.o\n"
+            "@TOOLS@/cc -I@ROOT@/include -w -c sub/-x.c\n"
+            "creating op-table.c\n"
+            "@TOOLS@/prebind 'my prog.c' '$(touch pwned).c' sub/-x.c\n"
+            "creating op-table.o\n"
+            "@TOOLS@/cc -I@ROOT@/include -w -c op-table.c\n"
+            "creating my app\n"
+            "@TOOLS@/cc -I@ROOT@/include -w 'my prog.o' '$(touch pwned).o' ./-x.o op-table.o "
+            "-L@ROOT@/lib -lnorva -lm -o 'my app'\n");
+  EXPECT_EQ(box.take_log(), "cc|-I@ROOT@/include|-w|-c|my prog.c\n"
+                            "cc|-I@ROOT@/include|-w|-c|$(touch pwned).c\n"
+                            "cc|-I@ROOT@/include|-w|-c|sub/-x.c\n"
+                            "prebind|my prog.c|$(touch pwned).c|sub/-x.c\n"
+                            "cc|-I@ROOT@/include|-w|-c|op-table.c\n"
+                            "cc|-I@ROOT@/include|-w|my prog.o|$(touch "
+                            "pwned).o|./-x.o|op-table.o|-L@ROOT@/lib|-lnorva|-lm|-"
+                            "o|my app\n");
+  EXPECT_FALSE(box.has("pwned"));
+  EXPECT_TRUE(box.has("my app"));
+  EXPECT_EQ(box.run({"my prog.c", "$(touch pwned).c", "sub/-x.c", "-o", "my app"}).out,
+            "my app: up to date\n");
+}
+
+TEST(NorbindQuoting, QuotesAndOtherCharacters) {
+  Sandbox box;
+  const std::string name = "it's `x`;a|b&c<d>*?~\\=.c";
+  box.put(name);
+  RunResult r = box.run({name});
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::string log = box.take_log();
+  EXPECT_NE(log.find("cc|-I@ROOT@/include|-w|-c|" + name + "\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("prebind|" + name + "\n"), std::string::npos) << log;
+  EXPECT_TRUE(box.has("it's `x`;a|b&c<d>*?~\\=.o"));
+}
+
+// A root whose path holds a blank reaches the commands as one word.
+TEST(NorbindQuoting, RootWithABlank) {
+  Sandbox box;
+  fs::path spaced = box.root().parent_path() / "the root";
+  fs::create_directories(spaced / "lib");
+  fs::copy_file(box.root() / "lib" / "norbind.def", spaced / "lib" / "norbind.def");
+  box.put("a.c");
+  RunResult r = box.run({"a.c"}, {"NORVAROOT=" + spaced.string()});
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::string log = box.take_log();
+  std::string dir = spaced.parent_path().string();
+  EXPECT_NE(log.find("cc|-I" + dir + "/the root/include|-w|-c|a.c\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("|-L" + dir + "/the root/lib|-lnorva|-lm|-o|a.out\n"), std::string::npos)
+      << log;
+}
+
+} // namespace
