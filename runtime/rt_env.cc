@@ -6,6 +6,8 @@
 #include "date.h"
 #include "platform/host.h"
 
+#include <gc.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -178,6 +180,31 @@ int AFprogram__arguments(void) {
 }
 int AFprogram__name(void) {
   return OFrt__env_Dget__program__name();
+}
+
+int AF__cleanup__(void) {
+  return OFstream_D__close__all();
+}
+
+// Closes every stream, so that its buffered output is written, and ends
+// the program with status 0.
+int AFquit__(void) {
+  AF__cleanup__();
+  return AF__external__exit(0);
+}
+
+// Every open stream's buffered output is written first (failures ignored),
+// so that the user sees what the program wrote before the interpreter
+// takes the terminal.
+int AF__stop(void) {
+  object *state = nullptr;
+  int rc = OFstream_D__open__streams(1, &state);
+  while (rc == YIELD) {
+    OFstream_Dflush(retval_area[0]);
+    rc = OFstream_D__open__streams(0, &state);
+  }
+  GC_free(state);
+  return AF__external__suspend();
 }
 
 int AFfile__exists(file_name fn) {

@@ -514,6 +514,13 @@ TEST(HostKey, ReadsOneKeyWithoutEchoAndRestoresTheTerminal) {
   close(pipes[0]);
 }
 
+TEST(Quit, ClosesEveryStreamAndEndsWithStatusZero) {
+  RunResult r = run_program({probe, "quit"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "partial");
+  EXPECT_EQ(r.err, "");
+}
+
 TEST(CommandInterpreter, RunsTheShellAfterFlushingOutput) {
   std::string dir = temp_dir(), script = dir + "/shell";
   write_file(script, "#!/bin/sh\necho shell\n");
@@ -532,6 +539,10 @@ TEST(CommandInterpreter, RunsTheShellAfterFlushingOutput) {
   EXPECT_EQ(missing.status, 0);
   EXPECT_EQ(missing.out, "before\nafter\n");
   EXPECT_EQ(missing.err, dir + "/none: " + strerror(ENOENT) + "\n");
+  // _stop writes out what the streams hold before the interpreter runs.
+  RunResult stop = run_program({probe, "stop"}, {"SHELL=" + script});
+  EXPECT_EQ(stop.status, 0);
+  EXPECT_EQ(stop.out, "beforeshell\nafter\n");
   // Without SHELL the interpreter is /bin/sh; its input here is empty.
   RunResult plain = run_program({"/usr/bin/env", "-u", "SHELL", probe, "suspend"});
   EXPECT_EQ(plain.status, 0);
