@@ -895,6 +895,17 @@ TEST(StreamProcess, OutputThatCannotBeWrittenAtTheEndFailsTheRun) {
   EXPECT_EQ(r.err, std::string(strerror(ENOSPC)) + "\n");
 }
 
+TEST(StreamProcess, QuitFailsTheRunWhenOutputCannotBeWritten) {
+  RunResult r = run_with_output({fixture("rt_probe"), "quit"}, "/dev/full");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, std::string(strerror(ENOSPC)) + "\n");
+  TempDir dir;
+  std::string out = dir.path("out");
+  r = run_with_output({fixture("rt_probe"), "quit"}, out.c_str());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_bytes(out), "partial");
+}
+
 TEST(StreamProcess, NewlinesFollowTheHostProfile) {
   TempDir dir;
   std::string out = dir.path("out");
