@@ -459,7 +459,10 @@ int ja_flush(int c, ja_file *f) {
 int ja_fnputs(const unsigned short *chars, int n, ja_file *f) {
   if (n <= 0) return 0;
   int i = 0;
-  if (!f->buf || f->cnt <= 0) {
+  // The first character takes the single-character write when the buffer
+  // is still to be made or full; an unbuffered record's buffer is always
+  // empty between calls and takes the whole text below.
+  if (!f->buf || (f->cnt <= 0 && !(f->flags & JA_UNBUFFERED))) {
     if (ja_putc(chars[0], f) < 0) return -1;
     i = 1;
   }
