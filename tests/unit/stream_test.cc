@@ -7,6 +7,8 @@
 #include "ja_file.h"
 #include "stream.h"
 
+#include <gc.h>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -816,6 +818,10 @@ TEST(StreamClose, AFailedFinalFlushStillClosesTheStream) {
 TEST(StreamRead, ABufferThatCannotBeAllocatedIsNotTheEnd) {
   TempDir dir;
   object s = open_bytes(dir, "text\n");
+  // The collected heap keeps room for the signal's message: only the C
+  // heap runs out here.
+  GC_expand_hp(1 << 20);
+  OFstring_D__cs2s("warm");
   std::vector<void *> blocks;
   blocks.reserve(1 << 18);
   for (size_t size = (size_t)1 << 28; size >= 64; size /= 2) {
