@@ -422,36 +422,40 @@ NORVA_ENTRY(int, OFchar_D__gcd, (object x, object tab))
 #define OMbool_Dsimilar(a, b) ((a) == (b))
 #define OMbool_Dcopy(a) (a)
 
+/* The int macros read their operands as int: in gnu89 the literal
+   -2147483648 is the negation of an unsigned long, and must still compare
+   and divide as the most negative int. */
+#define NORVA_INT(a) ((int)(a))
 #define OMint_Dadd(a, b) ((int)((unsigned)(a) + (unsigned)(b)))
 #define OMint_Dsub(a, b) ((int)((unsigned)(a) - (unsigned)(b)))
 #define OMint_Dmul(a, b) ((int)((unsigned)(a) * (unsigned)(b)))
 #define OMint_Dminus(a) ((int)(0u - (unsigned)(a)))
-#define OMint_Dabs(a) ((a) < 0 ? (int)(0u - (unsigned)(a)) : (int)(a))
-#define OMint_Dmax(a, b) ((a) > (b) ? (a) : (b))
-#define OMint_Dmin(a, b) ((a) < (b) ? (a) : (b))
-#define OMint_Dlt(a, b) ((a) < (b))
-#define OMint_Dle(a, b) ((a) <= (b))
-#define OMint_Dge(a, b) ((a) >= (b))
-#define OMint_Dgt(a, b) ((a) > (b))
-#define OMint_Dequal(a, b) ((a) == (b))
-#define OMint_Dsimilar(a, b) ((a) == (b))
-#define OMint_Dcopy(a) (a)
-#define OMint_Dzero__divide(b) ((b) == 0)
+#define OMint_Dabs(a) (NORVA_INT(a) < 0 ? (int)(0u - (unsigned)(a)) : NORVA_INT(a))
+#define OMint_Dmax(a, b) (NORVA_INT(a) > NORVA_INT(b) ? NORVA_INT(a) : NORVA_INT(b))
+#define OMint_Dmin(a, b) (NORVA_INT(a) < NORVA_INT(b) ? NORVA_INT(a) : NORVA_INT(b))
+#define OMint_Dlt(a, b) (NORVA_INT(a) < NORVA_INT(b))
+#define OMint_Dle(a, b) (NORVA_INT(a) <= NORVA_INT(b))
+#define OMint_Dge(a, b) (NORVA_INT(a) >= NORVA_INT(b))
+#define OMint_Dgt(a, b) (NORVA_INT(a) > NORVA_INT(b))
+#define OMint_Dequal(a, b) (NORVA_INT(a) == NORVA_INT(b))
+#define OMint_Dsimilar(a, b) (NORVA_INT(a) == NORVA_INT(b))
+#define OMint_Dcopy(a) NORVA_INT(a)
+#define OMint_Dzero__divide(b) (NORVA_INT(b) == 0)
 /* t1 = |b|; for a < 0, t2 = |a| mod |b| (mod) or the rounded-up quotient
    |a| / |b| (div). */
-#define NORVA_INT_MAGNITUDE(b) ((int)((b) < 0 ? 0u - (unsigned)(b) : (unsigned)(b)))
+#define NORVA_INT_MAGNITUDE(b) ((int)(NORVA_INT(b) < 0 ? 0u - (unsigned)(b) : (unsigned)(b)))
 #define OMint_Dmod(a, b, t1, t2)                                                                   \
-  ((t1) = NORVA_INT_MAGNITUDE(b),                                                                          \
-   (a) >= 0 ? (int)((unsigned)(a) % (unsigned)(t1))                                                \
-            : ((t2) = (int)((0u - (unsigned)(a)) % (unsigned)(t1))) == 0                           \
-                  ? 0                                                                              \
-                  : (int)((unsigned)(t1) - (unsigned)(t2)))
+  ((t1) = NORVA_INT_MAGNITUDE(b),                                                                  \
+   NORVA_INT(a) >= 0 ? (int)((unsigned)(a) % (unsigned)(t1))                                       \
+                     : ((t2) = (int)((0u - (unsigned)(a)) % (unsigned)(t1))) == 0                  \
+                           ? 0                                                                     \
+                           : (int)((unsigned)(t1) - (unsigned)(t2)))
 #define OMint_Ddiv(a, b, t1, t2)                                                                   \
-  ((t1) = NORVA_INT_MAGNITUDE(b),                                                                          \
-   (t2) = (a) >= 0 ? (int)((unsigned)(a) / (unsigned)(t1))                                         \
-                   : (int)(0u - ((0u - (unsigned)(a)) / (unsigned)(t1) +                           \
-                                 ((0u - (unsigned)(a)) % (unsigned)(t1) != 0))),                   \
-   (b) < 0 ? (int)(0u - (unsigned)(t2)) : (t2))
+  ((t1) = NORVA_INT_MAGNITUDE(b),                                                                  \
+   (t2) = NORVA_INT(a) >= 0 ? (int)((unsigned)(a) / (unsigned)(t1))                                \
+                            : (int)(0u - ((0u - (unsigned)(a)) / (unsigned)(t1) +                  \
+                                          ((0u - (unsigned)(a)) % (unsigned)(t1) != 0))),          \
+   NORVA_INT(b) < 0 ? (int)(0u - (unsigned)(t2)) : (t2))
 
 #define OMchar_Dc2i(ch) (ch)
 #define OMchar_Dlt(a, b) ((a) < (b))
