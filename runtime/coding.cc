@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr unsigned char ESC = 0x1B;
@@ -169,22 +173,8 @@ const unsigned char ja_ctype[256] = {
 #undef R
 };
 
-// Both conversions are written without branches: on Japanese text the
-// three ranges of the second byte alternate unpredictably.
-unsigned int ja_sjis2jis(unsigned int code) {
-  unsigned s1 = (code >> 8) & 0xFF, s2 = code & 0xFF;
-  // s2 - 0x40 up to 0x7E, s2 + 97 above 0x9E, else s2 - 0x41.
-  unsigned c = s2 - 0x40 - (s2 > 0x7E) + 162 * (s2 > 0x9E);
-  return c + (s1 + 64 * (code < 0xA000) - 193) * 512 + 0x2121;
-}
-
-unsigned int ja_jis2sjis(unsigned int code) {
-  unsigned a = code - 0x2121;
-  unsigned row = a >> 9, b = a & 511;
-  // b + 0x40 up to 62, b - 97 above 93, else b + 0x41.
-  b = b + 0x40 + (b > 62) - 162 * (b > 93);
-  return b + 0x4000 * (row > 30) + row * 256 + 0x8100;
-}
+unsigned int ja_sjis2jis(unsigned int code) { return norva::sjis_to_jis(code); }
+unsigned int ja_jis2sjis(unsigned int code) { return norva::jis_to_sjis(code); }
 
 // ---- sizes ----------------------------------------------------------------
 
@@ -351,6 +341,11 @@ void ja_reset_decoder(ja_decoder *d) {
   d->held[0] = d->held[1] = 0;
 }
 
+void ja_reset_decoder_mode(ja_decoder *d, int double_mode) {
+  ja_reset_decoder(d);
+  if (double_mode) set_held(d, S_DOUBLE, 0);
+}
+
 int ja_decode_noconv(ja_decoder *d, const unsigned char *bytes, int n, unsigned short *chars) {
   for (int i = 0; i < n; i++) chars[i] = bytes[i];
   set_held(d, S_SINGLE, 0);
@@ -398,6 +393,89 @@ int ja_decode_eucjp(ja_decoder *d, const unsigned char *bytes, int n, unsigned s
   return (int)(out - chars);
 }
 
+#ifdef __SSE2__
+namespace {
+
+// Bytes of v within [lo, hi]: 0xFF where they are.
+inline __m128i in_range_bytes(__m128i v, unsigned char lo, unsigned char hi) {
+  __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8((char)lo));
+  __m128i over = _mm_subs_epu8(shifted, _mm_set1_epi8((char)(hi - lo)));
+  return _mm_cmpeq_epi8(over, _mm_setzero_si128());
+}
+// The same as a 16-bit mask.
+inline uint32_t in_range(__m128i v, unsigned char lo, unsigned char hi) {
+  return (uint32_t)_mm_movemask_epi8(in_range_bytes(v, lo, hi));
+}
+
+// sjis_to_jis on eight codes (first byte high).
+inline __m128i sjis_to_jis_x8(__m128i code) {
+  __m128i s1 = _mm_srli_epi16(code, 8), s2 = _mm_and_si128(code, _mm_set1_epi16(0xFF));
+  __m128i c = _mm_sub_epi16(s2, _mm_set1_epi16(0x40));
+  c = _mm_add_epi16(c, _mm_cmpgt_epi16(s2, _mm_set1_epi16(0x7E)));
+  c = _mm_add_epi16(c, _mm_and_si128(_mm_cmpgt_epi16(s2, _mm_set1_epi16(0x9E)), _mm_set1_epi16(162)));
+  __m128i low_row = _mm_and_si128(_mm_cmpgt_epi16(_mm_set1_epi16(0xA0), s1), _mm_set1_epi16(64));
+  __m128i row = _mm_sub_epi16(_mm_add_epi16(s1, low_row), _mm_set1_epi16(193));
+  return _mm_add_epi16(_mm_add_epi16(c, _mm_slli_epi16(row, 9)), _mm_set1_epi16(0x2121));
+}
+
+// Decodes whole 16-byte blocks from state 0 while at least 17 bytes
+// remain (a pair that starts at a block's last byte takes the next one).
+// Which bytes start a character follows from the runs of first-byte-class
+// bytes: within a run the bytes alternate first, second, first, ...,
+// and the byte after a run of odd length is a second byte.  A block with
+// a first byte followed by an invalid second byte is left to the caller.
+void decode_sjis_blocks(const unsigned char *&p, const unsigned char *end, unsigned short *&out) {
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 17) {
+    __m128i v = _mm_loadu_si128((const __m128i *)p);
+    __m128i lead_bytes = _mm_or_si128(in_range_bytes(v, 0x81, 0x9F), in_range_bytes(v, 0xE0, 0xEF));
+    uint32_t lead = (uint32_t)_mm_movemask_epi8(lead_bytes);
+    if (lead == 0) { // sixteen single-byte characters
+      _mm_storeu_si128((__m128i *)out, _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128((__m128i *)(out + 8), _mm_unpackhi_epi8(v, zero));
+      p += 16;
+      out += 16;
+      continue;
+    }
+    uint32_t run_start = lead & ~(lead << 1);
+    uint32_t even_runs = ((lead + (run_start & 0x5555)) ^ lead);
+    uint32_t odd_runs = ((lead + (run_start & 0xAAAA)) ^ lead);
+    uint32_t second = (even_runs & 0x2AAAA) | (odd_runs & 0x15555); // bits 1..16
+    __m128i next = _mm_loadu_si128((const __m128i *)(p + 1)); // bit i: byte i + 1
+    uint32_t trail = in_range(next, 0x40, 0x7E) | in_range(next, 0x80, 0xFC);
+    if ((second >> 1) & ~trail) return; // an invalid second byte
+    uint32_t starts = ~second & 0xFFFF;
+    if (second == 0xAAAA) { // eight pairs
+      __m128i code = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+      _mm_storeu_si128((__m128i *)out, sjis_to_jis_x8(code));
+      p += 16;
+      out += 8;
+      continue;
+    }
+    // The character that would start at each of the sixteen bytes (a pair
+    // at a first-class byte, else the byte), then those at the starts.
+    __m128i pair_even = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    __m128i pair_odd = _mm_or_si128(_mm_slli_epi16(next, 8), _mm_srli_epi16(next, 8));
+    __m128i code_even = sjis_to_jis_x8(pair_even), code_odd = sjis_to_jis_x8(pair_odd);
+    alignas(16) unsigned short at[16];
+    for (int half = 0; half < 2; half++) {
+      __m128i codes = half ? _mm_unpackhi_epi16(code_even, code_odd) : _mm_unpacklo_epi16(code_even, code_odd);
+      __m128i bytes = half ? _mm_unpackhi_epi8(v, zero) : _mm_unpacklo_epi8(v, zero);
+      __m128i is_lead = half ? _mm_unpackhi_epi8(lead_bytes, lead_bytes) : _mm_unpacklo_epi8(lead_bytes, lead_bytes);
+      __m128i chosen = _mm_or_si128(_mm_and_si128(is_lead, codes), _mm_andnot_si128(is_lead, bytes));
+      _mm_store_si128((__m128i *)(at + 8 * half), chosen);
+    }
+    while (starts) {
+      *out++ = at[__builtin_ctz(starts)];
+      starts &= starts - 1;
+    }
+    p += 16 + (second >> 16);
+  }
+}
+
+} // namespace
+#endif
+
 int ja_decode_sjis(ja_decoder *d, const unsigned char *bytes, int n, unsigned short *chars) {
   unsigned short *out = chars;
   int state = d->state;
@@ -413,24 +491,35 @@ int ja_decode_sjis(ja_decoder *d, const unsigned char *bytes, int n, unsigned sh
     }
     state = S_SINGLE;
   }
-  while (p < end) {
-    unsigned b = *p++;
-    if (!(ctype_table.t[b] & JA_SJIS1)) {
-      *out++ = (unsigned short)b;
-      continue;
+  for (;;) {
+#ifdef __SSE2__
+    decode_sjis_blocks(p, end, out);
+    // Past a block the vector path refused, or in the last bytes: one
+    // character at a time.
+    const unsigned char *stop = end - p >= 17 ? p + 16 : end;
+#else
+    const unsigned char *stop = end;
+#endif
+    while (p < stop) {
+      unsigned b = *p++;
+      if (!(ctype_table.t[b] & JA_SJIS1)) {
+        *out++ = (unsigned short)b;
+        continue;
+      }
+      if (p == end) {
+        first = b;
+        state = S_SJIS1;
+        break;
+      }
+      unsigned b2 = *p++;
+      if (ctype_table.t[b2] & JA_SJIS2) {
+        *out++ = (unsigned short)norva::sjis_to_jis(b << 8 | b2);
+      } else {
+        *out++ = (unsigned short)b;
+        *out++ = (unsigned short)b2;
+      }
     }
-    if (p == end) {
-      first = b;
-      state = S_SJIS1;
-      break;
-    }
-    unsigned b2 = *p++;
-    if (ctype_table.t[b2] & JA_SJIS2) {
-      *out++ = (unsigned short)ja_sjis2jis(b << 8 | b2);
-    } else {
-      *out++ = (unsigned short)b;
-      *out++ = (unsigned short)b2;
-    }
+    if (p >= end) break;
   }
   set_held(d, state, first);
   return (int)(out - chars);

@@ -75,6 +75,9 @@ unsigned char *ja_encode_length(int system, const unsigned short *chars, int n, 
 // 0..4 or when memory is exhausted.
 ja_decoder *ja_create_decoder(int system);
 void ja_reset_decoder(ja_decoder *d);
+// Resets to the start of a byte stream in single-byte (0) or ISO-2022-JP
+// double-byte mode (1): nothing held, the mode set.
+void ja_reset_decoder_mode(ja_decoder *d, int double_mode);
 // Decodes n bytes into chars and returns the number of characters written:
 // at most n + 2 (held bytes of an earlier call that an invalid continuation
 // turns into characters).
@@ -86,3 +89,25 @@ unsigned int ja_sjis2jis(unsigned int code);
 unsigned int ja_jis2sjis(unsigned int code);
 
 } // extern "C"
+
+namespace norva {
+
+// The two conversions for inner loops, written without branches: on
+// Japanese text the three ranges of the second byte alternate
+// unpredictably.  ja_sjis2jis and ja_jis2sjis are these.
+inline unsigned sjis_to_jis(unsigned code) {
+  unsigned s1 = (code >> 8) & 0xFF, s2 = code & 0xFF;
+  // s2 - 0x40 up to 0x7E, s2 + 97 above 0x9E, else s2 - 0x41.
+  unsigned c = s2 - 0x40 - (s2 > 0x7E) + 162 * (s2 > 0x9E);
+  return c + (s1 + 64 * (code < 0xA000) - 193) * 512 + 0x2121;
+}
+
+inline unsigned jis_to_sjis(unsigned code) {
+  unsigned a = code - 0x2121;
+  unsigned row = a >> 9, b = a & 511;
+  // b + 0x40 up to 62, b - 97 above 93, else b + 0x41.
+  b = b + 0x40 + (b > 62) - 162 * (b > 93);
+  return b + 0x4000 * (row > 30) + row * 256 + 0x8100;
+}
+
+} // namespace norva

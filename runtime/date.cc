@@ -23,6 +23,16 @@ date date_make(int day, int month, int year, int hour, int minute, int second) {
   return d;
 }
 
+int date_at(int64_t seconds, date *out) {
+  host::broken_time tm;
+  if (host::local_time(seconds, tm) != 0) return syserror();
+  date d =
+      date_make(tm.mday, tm.mon + 1, tm.year + 1900, tm.hour, tm.min, tm.sec > 59 ? 59 : tm.sec);
+  if (!d) return not_possible("bad format date");
+  *out = d;
+  return RET;
+}
+
 } // namespace norva
 
 namespace {

@@ -33,4 +33,11 @@ using time_value = time_rep *;
 // The arguments come in create's order.
 date date_make(int day, int month, int year, int hour, int minute, int second);
 
+// The local date of a moment in seconds since the epoch (a file's
+// modification or access time).  RET with the date in *out; SIG
+// not_possible with the system's text when the moment has no local time,
+// or with "bad format date" when the date is out of range (a year before
+// 1).  A leap second is read as second 59.
+int date_at(int64_t seconds, date *out);
+
 } // namespace norva

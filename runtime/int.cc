@@ -130,14 +130,10 @@ const char digit_pairs[] = "00010203040506070809"
 const char upper_digits[] = "0123456789ABCDEF";
 
 inline int decimal_length(uint32_t u) {
+  static const uint32_t limits[9] = {10,      100,      1000,      10000,     100000,
+                                     1000000, 10000000, 100000000, 1000000000};
   int n = 1;
-  while (u >= 10000) {
-    u /= 10000;
-    n += 4;
-  }
-  if (u >= 10) n++;
-  if (u >= 100) n++;
-  if (u >= 1000) n++;
+  while (n < 10 && u >= limits[n - 1]) n++;
   return n;
 }
 
@@ -158,23 +154,35 @@ template <class C> inline int digit_value(C c, int base) {
 
 // Decimal: value*10 + sign*digit for each character in turn, so that the
 // first fault met (a non-digit or the step that leaves the range) decides
-// the signal, and -2147483648 is reachable.
+// the signal, and -2147483648 is reachable.  The magnitude is accumulated
+// and the sign applied at the end, which overflows at the same step.
 template <class C> checked<int32_t> parse_decimal(const C *s, size_t n) {
   if (n == 0) return num_sig::bad_format;
   size_t i = 0;
-  int64_t sign = 1;
+  bool negative = false;
   if (s[0] == '+' || s[0] == '-') {
-    if (s[0] == '-') sign = -1;
+    negative = s[0] == '-';
     i = 1;
   }
-  int64_t v = 0;
+  // Nine digits of any kind stay below 10^9: no step can overflow yet.
+  uint32_t v = 0;
+  size_t fast_end = n - i > 9 ? i + 9 : n;
+  for (; i < fast_end; i++) {
+    uint32_t d = (uint32_t)s[i] - '0';
+    if (d > 9) return num_sig::bad_format;
+    v = v * 10 + d;
+  }
+  // Further digits: the magnitude only grows, so the first step past the
+  // limit (2^31 for a negative value) is the one that overflows.
+  uint64_t limit = negative ? 2147483648u : 2147483647u;
+  uint64_t w = v;
   for (; i < n; i++) {
     uint32_t d = (uint32_t)s[i] - '0';
     if (d > 9) return num_sig::bad_format;
-    v = v * 10 + sign * (int64_t)d;
-    if (v < INT32_MIN || v > INT32_MAX) return num_sig::overflow;
+    w = w * 10 + d;
+    if (w > limit) return num_sig::overflow;
   }
-  return (int32_t)v;
+  return negative ? (int32_t)(0u - (uint32_t)w) : (int32_t)w;
 }
 
 // Octal and hexadecimal: accumulated as value*base - digit (never positive)
@@ -249,6 +257,9 @@ checked<int32_t> int_parse(std::u16string_view t) {
 }
 checked<int32_t> int_parse(string s) {
   return parse_decimal(s->chars, (size_t)s->size);
+}
+checked<int32_t> int_parse(const unsigned short *codes, size_t n) {
+  return parse_decimal(codes, n);
 }
 
 checked<int32_t> int_parse_base(std::string_view t, int base) {

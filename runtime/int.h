@@ -39,6 +39,8 @@ int int_format_base(int32_t v, int base, char *buf);
 checked<int32_t> int_parse(std::string_view text);
 checked<int32_t> int_parse(std::u16string_view text);
 checked<int32_t> int_parse(string s);
+// n codes of a runtime string from `codes` (a substring, for instance).
+checked<int32_t> int_parse(const unsigned short *codes, size_t n);
 // Octal (base 8) or hexadecimal (base 16) text with an optional sign; a
 // sign alone is bad_format.
 checked<int32_t> int_parse_base(std::string_view text, int base);

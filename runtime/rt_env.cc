@@ -6,6 +6,8 @@
 #include "date.h"
 #include "platform/host.h"
 
+#include <gc.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -180,6 +182,31 @@ int AFprogram__name(void) {
   return OFrt__env_Dget__program__name();
 }
 
+int AF__cleanup__(void) {
+  return OFstream_D__close__all();
+}
+
+// Closes every stream, so that its buffered output is written, and ends
+// the program with status 0.
+int AFquit__(void) {
+  AF__cleanup__();
+  return AF__external__exit(0);
+}
+
+// Every open stream's buffered output is written first (failures ignored),
+// so that the user sees what the program wrote before the interpreter
+// takes the terminal.
+int AF__stop(void) {
+  object *state = nullptr;
+  int rc = OFstream_D__open__streams(1, &state);
+  while (rc == YIELD) {
+    OFstream_Dflush(retval_area[0]);
+    rc = OFstream_D__open__streams(0, &state);
+  }
+  GC_free(state);
+  return AF__external__suspend();
+}
+
 int AFfile__exists(file_name fn) {
   char *path;
   if (fn_host_path(fn, &path) != RET) return SIG;
@@ -195,12 +222,8 @@ int AFfile__date(file_name fn, object access) {
   if (fn_host_path(fn, &path) != RET) return SIG;
   host::file_status st;
   if (host::stat_path(path, st) != 0) return syserror();
-  host::broken_time tm;
-  if (host::local_time(access ? st.atime : st.mtime, tm) != 0) return syserror();
-  // A leap second reads as 60; a date holds at most 59.
-  int second = tm.sec > 59 ? 59 : tm.sec;
-  date d = date_make(tm.mday, tm.mon + 1, tm.year + 1900, tm.hour, tm.min, second);
-  if (!d) return not_possible("bad format date");
+  date d;
+  if (date_at(access ? st.atime : st.mtime, &d) != RET) return SIG;
   return ret(d);
 }
 

@@ -471,6 +471,54 @@ NORVA_ENTRY(int, OFchar_D__gcd, (object x, object tab))
 /* (end of int, bool, null, char) */
 
 /* ---- real ---- */
+NORVA_ENTRY(int, OFreal_Dadd, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dsub, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dmul, (object a, object b))
+NORVA_ENTRY(int, OFreal_Ddiv, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dpower, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dminus, (object a))
+NORVA_ENTRY(int, OFreal_Dabs, (object a))
+NORVA_ENTRY(int, OFreal_Dmax, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dmin, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dlt, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dle, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dge, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dgt, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dequal, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dsimilar, (object a, object b))
+NORVA_ENTRY(int, OFreal_Dcopy, (object a))
+NORVA_ENTRY(int, OFreal_Di2r, (object i))
+NORVA_ENTRY(int, OFreal_Dr2i, (object a))
+NORVA_ENTRY(int, OFreal_Dtrunc, (object a))
+NORVA_ENTRY(int, OFreal_Dexponent, (object a))
+NORVA_ENTRY(int, OFreal_Dmantissa, (object a))
+NORVA_ENTRY(int, OFreal_Dparse, (string s))
+NORVA_ENTRY(int, OFreal_Dunparse, (object a))
+NORVA_ENTRY(int, OFreal_D__gcd, (object x, object tab))
+NORVA_ENTRY(int, OFreal_D__real__max, (void))
+NORVA_ENTRY(int, OFreal_D__real__min, (void))
+NORVA_ENTRY(int, OFreal_D__max__width, (void))
+NORVA_ENTRY(int, OFreal_D__exp__width, (void))
+/* Two results: the shortest digits of |a| and the decimal exponent. */
+NORVA_ENTRY(int, OFreal_D__unparse, (object a))
+/* Direct-value routines: the word of a double rounded to single (no range
+   check), and back.  Real literals are written as OFreal_Dlit(<unparse
+   text>), a double argument. */
+NORVA_ENTRY(object, OFreal_Dlit, (double x))
+NORVA_ENTRY(object, OFreal_D__d2r, (double x))
+/* _approx and _checkrange follow the return-code convention (they signal
+   overflow and underflow); _checkrange reads errno of the pow or strtod
+   call just made. */
+NORVA_ENTRY(int, OFreal_D__approx, (double x))
+NORVA_ENTRY(int, OFreal_D__checkrange, (double x))
+/* These return a double, so C needs the real return type. */
+#ifdef __cplusplus
+extern "C" double OFreal_D__r2d(object r);
+extern "C" double OFreal_D__huge__val(void);
+#else
+extern double OFreal_D__r2d();
+extern double OFreal_D__huge__val();
+#endif
 
 /* (end of real) */
 
@@ -536,6 +584,77 @@ NORVA_ENTRY(int, AFrun__time, (void))
 /* (end of binary object stream (istream)) */
 
 /* ---- character stream ---- */
+/* A stream is a value word (the address of its cell); file names and dates
+   travel as words too. */
+NORVA_ENTRY(int, OFstream_Dopen, (object fn, string mode))
+NORVA_ENTRY(int, OFstream_Dprimary__input, (void))
+NORVA_ENTRY(int, OFstream_Dprimary__output, (void))
+NORVA_ENTRY(int, OFstream_Derror__output, (void))
+NORVA_ENTRY(int, OFstream_Dcreate__input, (string s))
+NORVA_ENTRY(int, OFstream_Dcreate__output, (void))
+NORVA_ENTRY(int, OFstream_Dget__contents, (object s))
+NORVA_ENTRY(int, OFstream_Dcan__read, (object s))
+NORVA_ENTRY(int, OFstream_Dcan__write, (object s))
+NORVA_ENTRY(int, OFstream_Dis__closed, (object s))
+NORVA_ENTRY(int, OFstream_Dis__terminal, (object s))
+NORVA_ENTRY(int, OFstream_Dget__name, (object s))
+NORVA_ENTRY(int, OFstream_Dget__lineno, (object s))
+NORVA_ENTRY(int, OFstream_Dset__lineno, (object s, object n))
+NORVA_ENTRY(int, OFstream_Dget__line__length, (object s))
+NORVA_ENTRY(int, OFstream_Dget__page__length, (object s))
+NORVA_ENTRY(int, OFstream_Dget__date, (object s))
+NORVA_ENTRY(int, OFstream_Dset__date, (object s, object d))
+NORVA_ENTRY(int, OFstream_Dget__prompt, (object s))
+NORVA_ENTRY(int, OFstream_Dset__prompt, (object s, string p))
+NORVA_ENTRY(int, OFstream_Dget__input__buffered, (object s))
+NORVA_ENTRY(int, OFstream_Dget__output__buffered, (object s))
+NORVA_ENTRY(int, OFstream_Dget__eof__flag, (object s))
+NORVA_ENTRY(int, OFstream_Ddisplay, (object s))
+NORVA_ENTRY(int, OFstream_Dpending, (object s))
+NORVA_ENTRY(int, OFstream_Dgetc, (object s))
+NORVA_ENTRY(int, OFstream_Dpeekc, (object s))
+NORVA_ENTRY(int, OFstream_Dempty, (object s))
+NORVA_ENTRY(int, OFstream_Dgetl, (object s))
+NORVA_ENTRY(int, OFstream_Dgets, (object s, string stops))
+NORVA_ENTRY(int, OFstream_Dgetc__image, (object s))
+NORVA_ENTRY(int, OFstream_Dgets__image, (object s, string stops))
+NORVA_ENTRY(int, OFstream_Dputc, (object s, object c))
+NORVA_ENTRY(int, OFstream_Dputs, (object s, string str))
+NORVA_ENTRY(int, OFstream_Dputl, (object s, string str))
+NORVA_ENTRY(int, OFstream_Dputc__image, (object s, object c))
+NORVA_ENTRY(int, OFstream_Dputs__image, (object s, string str))
+NORVA_ENTRY(int, OFstream_Dputleft, (object s, string str, object w))
+NORVA_ENTRY(int, OFstream_Dputright, (object s, string str, object w))
+NORVA_ENTRY(int, OFstream_Dputspace, (object s, object n))
+NORVA_ENTRY(int, OFstream_Dflush, (object s))
+NORVA_ENTRY(int, OFstream_Dset__output__buffered, (object s, object b))
+NORVA_ENTRY(int, OFstream_Dset__input__buffered, (object s, object b))
+NORVA_ENTRY(int, OFstream_Dset__eof__flag, (object s, object b))
+NORVA_ENTRY(int, OFstream_Dset__input__code, (object s, string name))
+NORVA_ENTRY(int, OFstream_Dset__output__code, (object s, string name))
+NORVA_ENTRY(int, OFstream_Dset__code, (object s, string name))
+NORVA_ENTRY(int, OFstream_Dget__input__code, (object s))
+NORVA_ENTRY(int, OFstream_Dget__output__code, (object s))
+NORVA_ENTRY(int, OFstream_Dget__code, (object s))
+NORVA_ENTRY(int, OFstream_Dreset, (object s))
+NORVA_ENTRY(int, OFstream_Dclose, (object s))
+NORVA_ENTRY(int, OFstream_Dabort, (object s))
+NORVA_ENTRY(int, OFstream_D__close__all, (void))
+NORVA_ENTRY(int, OFstream_D__open__streams, (int init, object **sp))
+NORVA_ENTRY(int, OFstream_Dequal, (object s1, object s2))
+NORVA_ENTRY(int, OFstream_Dsimilar, (object s1, object s2))
+NORVA_ENTRY(int, OFstream_Dcopy, (object s))
+/* Operations that exist only to signal failure "stream$<name>: not
+   implemented"; they ignore their arguments. */
+NORVA_ENTRY(int, OFstream_Dputzero, (object s, ...))
+NORVA_ENTRY(int, OFstream_Dgetbuf, (object s, ...))
+NORVA_ENTRY(int, OFstream_Dadd__script, (object s, ...))
+NORVA_ENTRY(int, OFstream_Drem__script, (object s, ...))
+NORVA_ENTRY(int, OFstream_Dunscript, (object s, ...))
+NORVA_ENTRY(int, OFstream_Dmodify__display, (object s, ...))
+NORVA_ENTRY(int, OFstream_Dget__rescan, (object s, ...))
+NORVA_ENTRY(int, OFstream_Dset__rescan, (object s, ...))
+NORVA_ENTRY(int, OFstream_D__reset, (object s, ...))
 
 /* (end of character stream) */
 
@@ -614,6 +733,9 @@ NORVA_ENTRY(int, OFrt__env_Dget__argument__vector, (void))
 NORVA_ENTRY(int, OFrt__env_Dget__program__name, (void))
 NORVA_ENTRY(int, AFprogram__arguments, (void))
 NORVA_ENTRY(int, AFprogram__name, (void))
+NORVA_ENTRY(int, AF__cleanup__, (void))
+NORVA_ENTRY(int, AFquit__, (void))
+NORVA_ENTRY(int, AF__stop, (void))
 NORVA_ENTRY(int, AFfile__exists, (struct norva_file_name_s * fn))
 NORVA_ENTRY(int, AFfile__date, (struct norva_file_name_s * fn, object access))
 NORVA_ENTRY(int, AFrename__file, (struct norva_file_name_s * from, struct norva_file_name_s *to))

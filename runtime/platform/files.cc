@@ -46,9 +46,9 @@ int current_directory(std::string &out) {
   }
 }
 
-int stat_path(const char *path, file_status &out) {
-  struct stat st;
-  if (stat(path, &st) != 0) return fail_with(errno);
+namespace {
+
+void copy_status(const struct stat &st, file_status &out) {
   out.dev = (int64_t)st.st_dev;
   out.ino = (int64_t)st.st_ino;
   out.rdev = (int64_t)st.st_rdev;
@@ -60,6 +60,21 @@ int stat_path(const char *path, file_status &out) {
   out.nlink = (uint32_t)st.st_nlink;
   out.uid = (uint32_t)st.st_uid;
   out.gid = (uint32_t)st.st_gid;
+}
+
+} // namespace
+
+int stat_path(const char *path, file_status &out) {
+  struct stat st;
+  if (stat(path, &st) != 0) return fail_with(errno);
+  copy_status(st, out);
+  return 0;
+}
+
+int stat_descriptor(int fd, file_status &out) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return fail_with(errno);
+  copy_status(st, out);
   return 0;
 }
 

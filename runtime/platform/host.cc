@@ -10,6 +10,7 @@
 #include "host.h"
 
 #include <pwd.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -165,15 +166,38 @@ int run_shell() {
   const char *shell = getenv("SHELL");
   if (!shell || !*shell) shell = "/bin/sh";
   flush_c_streams();
+  // As the C library's system() does: while the interpreter runs, an
+  // interrupt or quit from the terminal is the interpreter's alone; the
+  // child starts with the default actions.
+  struct sigaction ignore = {}, saved_int, saved_quit;
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &saved_int);
+  sigaction(SIGQUIT, &ignore, &saved_quit);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
   char *argv[] = {const_cast<char *>(shell), nullptr};
   pid_t pid;
-  int err = posix_spawnp(&pid, shell, nullptr, nullptr, argv, environ);
-  if (err != 0) return fail_with(err);
-  int status;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return fail_with(errno);
+  int err = posix_spawnp(&pid, shell, nullptr, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  if (err == 0) {
+    int status;
+    while (waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) {
+        err = errno;
+        break;
+      }
+    }
   }
-  return 0;
+  sigaction(SIGINT, &saved_int, nullptr);
+  sigaction(SIGQUIT, &saved_quit, nullptr);
+  return err ? fail_with(err) : 0;
 }
 
 void exit_program(int status) {

@@ -71,6 +71,8 @@ struct file_status {
   uint32_t mode, nlink, uid, gid;
 };
 int stat_path(const char *path, file_status &out);
+// The status of an open file descriptor.
+int stat_descriptor(int fd, file_status &out);
 
 // File-type tests on a mode.
 bool is_block_device(uint32_t mode);

@@ -41,7 +41,9 @@ Chars decode_split(int system, const Bytes &bytes, const std::vector<size_t> &cu
   return out;
 }
 
-Chars decode(int system, const Bytes &bytes) { return decode_split(system, bytes, {}); }
+Chars decode(int system, const Bytes &bytes) {
+  return decode_split(system, bytes, {});
+}
 
 TEST(ShiftJisArithmetic, KnownPairsBothWays) {
   struct Case {
@@ -104,8 +106,8 @@ TEST(Encoder, ByteFormsOfEachSystem) {
   };
   for (const Case &c : cases) {
     EXPECT_EQ(encode(c.system, c.chars), c.bytes) << c.system;
-    size_t size = ja_getsize_table[c.system]((const unsigned short *)c.chars.data(),
-                                             (int)c.chars.size());
+    size_t size =
+        ja_getsize_table[c.system]((const unsigned short *)c.chars.data(), (int)c.chars.size());
     // The size routine counts the NUL; ISO-2022-JP's is exact, the others
     // are exact for the characters they encode here.
     EXPECT_EQ(size, c.bytes.size() + 1) << c.system;
@@ -136,8 +138,14 @@ TEST(Decoder, ByteFormsOfEachSystem) {
       {JA_NOCONV, "a\x88\x9f", u"a\u0088\u009f"},
       {JA_EUCJP, "a\xb0\xa1", u"a\u3021"},
       {JA_EUCJP, "\x8e\xb1", u"\u00b1"},
-      {JA_EUCJP, "\x8e" "a", u"\u008ea"},
-      {JA_EUCJP, "\xb0" "a", u"\u00b0a"},
+      {JA_EUCJP,
+       "\x8e"
+       "a",
+       u"\u008ea"},
+      {JA_EUCJP,
+       "\xb0"
+       "a",
+       u"\u00b0a"},
       {JA_EUCJP, "\x80\xff", u"\u0080\u00ff"},
       {JA_SJIS, "\x81\x40\x81\x9f\x81\x80\xe0\x40", u"\u2121\u2221\u2160\u5f21"},
       {JA_SJIS, "\xb1z", u"\u00b1z"},
@@ -248,9 +256,12 @@ TEST(Coding, RoundTripOfRandomTexts) {
   std::mt19937 rng(12345);
   auto random_char = [&](int system) -> char16_t {
     switch (rng() % 4) {
-    case 0: return (char16_t)(0x20 + rng() % 0x5F);
-    case 1: return system == JA_ISO2022JP ? u'x' : (char16_t)(0xA1 + rng() % 0x3F);
-    default: return (char16_t)((0x21 + rng() % 0x5E) << 8 | (0x21 + rng() % 0x5E));
+    case 0:
+      return (char16_t)(0x20 + rng() % 0x5F);
+    case 1:
+      return system == JA_ISO2022JP ? u'x' : (char16_t)(0xA1 + rng() % 0x3F);
+    default:
+      return (char16_t)((0x21 + rng() % 0x5E) << 8 | (0x21 + rng() % 0x5E));
     }
   };
   for (int system : {JA_EUCJP, JA_SJIS, JA_ISO2022JP}) {
@@ -263,6 +274,68 @@ TEST(Coding, RoundTripOfRandomTexts) {
       size_t cut = rng() % (bytes.size() + 1);
       ASSERT_EQ(decode_split(system, bytes, {cut}), text) << system;
     }
+  }
+}
+
+// The Shift_JIS decoder takes whole blocks of sixteen bytes at once; it
+// must give exactly what the byte-at-a-time rule gives, on any bytes and
+// any cuts: long runs of first-byte-class bytes, invalid second bytes, a
+// pair across a block edge.
+TEST(Decoder, ShiftJisMatchesTheByteRuleOnRandomBytes) {
+  auto reference = [](const Bytes &bytes) {
+    Chars out;
+    for (size_t i = 0; i < bytes.size(); i++) {
+      unsigned b = (unsigned char)bytes[i];
+      if (!(ja_ctype[b] & JA_SJIS1)) {
+        out += (char16_t)b;
+      } else if (i + 1 == bytes.size()) {
+        out += (char16_t)b; // held, then flushed
+      } else {
+        unsigned b2 = (unsigned char)bytes[++i];
+        if (ja_ctype[b2] & JA_SJIS2) {
+          out += (char16_t)ja_sjis2jis(b << 8 | b2);
+        } else {
+          out += (char16_t)b;
+          out += (char16_t)b2;
+        }
+      }
+    }
+    return out;
+  };
+  std::mt19937 rng(99);
+  // Byte pools weighted towards the interesting classes.
+  const Bytes leads = "\x81\x82\x88\x9f\xe0\xef";
+  const Bytes trails = "\x40\x7e\x80\x9e\x9f\xa0\xfc";
+  auto random_byte = [&]() -> char {
+    switch (rng() % 5) {
+    case 0:
+      return leads[rng() % leads.size()];
+    case 1:
+      return trails[rng() % trails.size()];
+    case 2:
+      return (char)(rng() % 256);
+    default:
+      return (char)(0x20 + rng() % 0x5F);
+    }
+  };
+  for (int t = 0; t < 3000; t++) {
+    Bytes bytes;
+    int n = (int)(rng() % 200);
+    int mode = t % 3; // mixed, mostly pairs, mostly lead-class bytes
+    for (int i = 0; i < n; i++) {
+      if (mode == 1 && rng() % 8) {
+        bytes += leads[rng() % leads.size()];
+        bytes += trails[rng() % trails.size()];
+      } else if (mode == 2 && rng() % 4) {
+        bytes += leads[rng() % leads.size()];
+      } else {
+        bytes += random_byte();
+      }
+    }
+    Chars want = reference(bytes);
+    ASSERT_EQ(decode(JA_SJIS, bytes), want) << t;
+    size_t cut = rng() % (bytes.size() + 1);
+    ASSERT_EQ(decode_split(JA_SJIS, bytes, {cut}), want) << t << " cut at " << cut;
   }
 }
 

@@ -3,6 +3,8 @@
 #include "date.h"
 #include "support.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -124,6 +126,26 @@ TEST(DateNow, IsAValidPresentDate) {
   date d = norva::ptr<norva_date_s>(retval_area[0]);
   EXPECT_GE(d->year, 2024);
   EXPECT_EQ(OFdate_Dcreate(d->day, d->month, d->year, d->hour, d->minute, d->second), RET);
+}
+
+TEST(DateAt, LocalDateOfAMomentAndItsFailures) {
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  date d = nullptr;
+  ASSERT_RET(norva::date_at(826034829, &d));
+  ASSERT_RET(OFdate_Dunparse(d));
+  EXPECT_EQ(ascii(retval_area[0]), "5 March 1996 14:07:09");
+  // A moment past 2038 is read with 64-bit time.
+  ASSERT_RET(norva::date_at(4102444800LL, &d));
+  ASSERT_RET(OFdate_Dunparse(d));
+  EXPECT_EQ(ascii(retval_area[0]), "1 January 2100 00:00:00");
+  // The last day of the year 0: no date has it.
+  EXPECT_EQ(norva::date_at(-62167219200LL - 86400, &d), SIG);
+  EXPECT_EQ(pending(), "not_possible");
+  EXPECT_EQ(ascii(sigarg_area[0]), "bad format date");
+  EXPECT_EQ(norva::date_at(INT64_MAX, &d), SIG);
+  EXPECT_EQ(pending(), "not_possible");
+  EXPECT_EQ(ascii(sigarg_area[0]), strerror(EOVERFLOW));
 }
 
 TEST(DateAndTimeGcd, AreNotImplemented) {

@@ -372,6 +372,45 @@ TEST(FileNameHostPath, PathWithCharacterZeroIsRefused) {
   EXPECT_EQ(path, nullptr);
 }
 
+// Whatever parse accepts, its unparsed text parses back to the same name,
+// and the procedures over it neither fail nor crash.  Texts are drawn from
+// the characters that mean something to file names.
+void check_round_trips() {
+  const char alphabet[] = "aB.:/\\~ x";
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  int accepted = 0;
+  for (int i = 0; i < 4000; i++) {
+    std::string text;
+    int n = (int)(next() % 12);
+    for (int k = 0; k < n; k++) text += alphabet[next() % (sizeof alphabet - 1)];
+    SCOPED_TRACE(text);
+    if (OFfile__name_Dparse(S(text.c_str())) != RET) {
+      EXPECT_EQ(pending(), "bad_format");
+      continue;
+    }
+    accepted++;
+    file_name fn = norva::ptr<norva_file_name_s>(retval_area[0]);
+    std::string unparsed = unparse(fn);
+    ASSERT_RET(OFfile__name_Dparse(S(unparsed.c_str())));
+    EXPECT_EQ(parts(norva::ptr<norva_file_name_s>(retval_area[0])), parts(fn));
+    EXPECT_RET(AFfile__name__simplify(fn));
+    EXPECT_RET(AFfile__name__to__string(fn));
+    EXPECT_RET(AF__fixup__file__name(fn, 1));
+    EXPECT_RET(AFfile__name__as__directory(fn));
+    EXPECT_RET(AFdirectory__file__name(fn));
+  }
+  EXPECT_GT(accepted, 1000);
+}
+
+TEST(FileNameParse, UnparsedTextsParseBackToTheSameName) {
+  set_home("/home/me");
+  check_round_trips();
+}
+
 // ---- the dos profile --------------------------------------------------------------------
 
 // Skipped unless the process runs under NORVA_PLATFORM=dos (CTest starts
@@ -408,6 +447,11 @@ TEST_F(DosFileName, ParseFollowsEveryRuleOfTheDosFileSystem) {
       {"", "||", "", "."},
   };
   check_parse_table(cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST_F(DosFileName, UnparsedTextsParseBackToTheSameName) {
+  set_home("c:/users/me");
+  check_round_trips();
 }
 
 TEST_F(DosFileName, CreateNormalisesDirectoriesAndEntries) {

@@ -391,6 +391,8 @@ TEST(IntText, CoreFormatsIntoABufferAndParsesEveryTextType) {
   EXPECT_STREQ(buf, "-20000000000");
   EXPECT_EQ(norva::int_parse(std::string_view("-2147483648")).value, MIN);
   EXPECT_EQ(norva::int_parse(std::u16string_view(u"2147483648")).sig, norva::num_sig::overflow);
+  string s = S("x-42y");
+  EXPECT_EQ(norva::int_parse(s->chars + 1, 3).value, -42);
   EXPECT_EQ(norva::int_parse_base(std::string_view("-80000000"), 16).value, MIN);
   EXPECT_STREQ(norva::sig_name(norva::int_mul(MIN, -1).sig), "overflow");
   EXPECT_EQ(norva::sig_string(norva::num_sig::zero_divide), SLZERO_DIVIDE);

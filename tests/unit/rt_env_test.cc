@@ -127,7 +127,8 @@ TEST(RtEnvProcess, DosRootIsFoldedAndMappedToTheHost) {
   // A root that is no DOS directory name ends the request with failure.
   RunResult bad = run_program({probe, "root"}, {"NORVA_PLATFORM=dos", "NORVAROOT=c:\\a.b.c"});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err, "unhandled exception: bad_format in rt_env$get_system_root_directory\n");
+  // The error output is a text stream: CR LF under the dos profile.
+  EXPECT_EQ(bad.err, "unhandled exception: bad_format in rt_env$get_system_root_directory\r\n");
 }
 
 TEST(RtEnvProcess, HomeSetAndUnset) {
@@ -367,6 +368,15 @@ TEST(Wrappers, StatFieldsTypesAndComparison) {
             0);
   EXPECT_SIGNAL(AF__external__stat(S((dir + "/missing").c_str())), "not_possible");
   EXPECT_EQ(ascii(sigarg_area[0]), strerror(ENOENT));
+
+  int fd = open((dir + "/f").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  norva::host::file_status by_fd;
+  EXPECT_EQ(norva::host::stat_descriptor(fd, by_fd), 0);
+  EXPECT_EQ(by_fd.size, 5);
+  EXPECT_EQ(by_fd.ino, (int64_t)expected.st_ino);
+  close(fd);
+  EXPECT_EQ(norva::host::stat_descriptor(fd, by_fd), EBADF);
 }
 
 TEST(Wrappers, LocaltimeAndGettime) {
@@ -504,6 +514,13 @@ TEST(HostKey, ReadsOneKeyWithoutEchoAndRestoresTheTerminal) {
   close(pipes[0]);
 }
 
+TEST(Quit, ClosesEveryStreamAndEndsWithStatusZero) {
+  RunResult r = run_program({probe, "quit"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "partial");
+  EXPECT_EQ(r.err, "");
+}
+
 TEST(CommandInterpreter, RunsTheShellAfterFlushingOutput) {
   std::string dir = temp_dir(), script = dir + "/shell";
   write_file(script, "#!/bin/sh\necho shell\n");
@@ -511,10 +528,21 @@ TEST(CommandInterpreter, RunsTheShellAfterFlushingOutput) {
   RunResult r = run_program({probe, "suspend"}, {"SHELL=" + script});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "before\nshell\nafter\n");
+  // An interrupt while the interpreter runs is the interpreter's alone.
+  std::string interrupting = dir + "/interrupting";
+  write_file(interrupting, "#!/bin/sh\nkill -INT $PPID\necho shell\n");
+  ASSERT_EQ(chmod(interrupting.c_str(), 0700), 0);
+  RunResult survived = run_program({probe, "suspend"}, {"SHELL=" + interrupting});
+  EXPECT_EQ(survived.status, 0);
+  EXPECT_EQ(survived.out, "before\nshell\nafter\n");
   RunResult missing = run_program({probe, "suspend"}, {"SHELL=" + dir + "/none"});
   EXPECT_EQ(missing.status, 0);
   EXPECT_EQ(missing.out, "before\nafter\n");
   EXPECT_EQ(missing.err, dir + "/none: " + strerror(ENOENT) + "\n");
+  // _stop writes out what the streams hold before the interpreter runs.
+  RunResult stop = run_program({probe, "stop"}, {"SHELL=" + script});
+  EXPECT_EQ(stop.status, 0);
+  EXPECT_EQ(stop.out, "beforeshell\nafter\n");
   // Without SHELL the interpreter is /bin/sh; its input here is empty.
   RunResult plain = run_program({"/usr/bin/env", "-u", "SHELL", probe, "suspend"});
   EXPECT_EQ(plain.status, 0);

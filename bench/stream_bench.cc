@@ -1,0 +1,128 @@
+// Writing 100 MB of lines with stream$putl to a file and reading them back
+// with stream$getl, against C stdio (fputs/fgets) on the same bytes in the
+// same run, in Shift_JIS.
+#include "bench.h"
+#include "coding.h"
+#include "stream.h"
+
+#include <gc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t TARGET_BYTES = 100u << 20;
+constexpr int POOL = 1024;
+
+// The lines written, cycled through: collected strings reached from here.
+string *pool;
+std::vector<std::string> pool_bytes; // their Shift_JIS bytes with a newline
+
+// Lines of 20-100 characters; `kanji_share` of the runs are JIS X 0208.
+void make_pool(unsigned kanji_share) {
+  std::mt19937 rng(11);
+  pool = (string *)GC_malloc(sizeof(string) * POOL);
+  pool_bytes.assign(POOL, "");
+  for (int i = 0; i < POOL; i++) {
+    std::vector<unsigned short> t;
+    size_t n = 20 + rng() % 81;
+    while (t.size() < n) {
+      bool kanji = rng() % 100 < kanji_share;
+      for (int k = 0, run = 1 + rng() % 8; k < run && t.size() < n; k++) {
+        t.push_back(kanji ? (unsigned short)((0x30 + rng() % 0x1F) << 8 | (0x21 + rng() % 0x5E))
+                          : (unsigned short)(0x20 + rng() % 0x5F));
+      }
+    }
+    string s = norva::str_alloc((int64_t)t.size());
+    memcpy(s->chars, t.data(), 2 * t.size());
+    pool[i] = s;
+    size_t len = 0;
+    unsigned char *b = ja_encode_length(JA_SJIS, t.data(), (int)t.size(), &len);
+    pool_bytes[i].assign((const char *)b, len);
+    pool_bytes[i] += '\n';
+  }
+}
+
+size_t lines_for_target() {
+  size_t total = 0, lines = 0;
+  while (total < TARGET_BYTES) total += pool_bytes[lines++ % POOL].size();
+  return lines;
+}
+
+object open_stream(const char *path, const char *mode) {
+  if (norva::stream_open_path(path, norva::str_ascii(mode), 0) != RET) {
+    fprintf(stderr, "cannot open %s\n", path);
+    exit(1);
+  }
+  return retval_area[0];
+}
+
+void run(const char *label, unsigned kanji_share) {
+  make_pool(kanji_share);
+  size_t lines = lines_for_target();
+  // Files in memory (tmpfs) when the host has it: the figures then measure
+  // the streams, not the disk's write-back.
+  const char *dir = getenv("BENCH_DIR");
+  if (!dir) dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  std::string ours_path = std::string(dir) + "/norva-stream-bench-ours";
+  std::string ref_path = std::string(dir) + "/norva-stream-bench-ref";
+
+  double write_ours = bench::median_seconds(
+      [&] {
+        object s = open_stream(ours_path.c_str(), "write");
+        for (size_t i = 0; i < lines; i++) OFstream_Dputl(s, pool[i % POOL]);
+        OFstream_Dclose(s);
+      },
+      5);
+  double write_ref = bench::median_seconds(
+      [&] {
+        FILE *f = fopen(ref_path.c_str(), "wb");
+        for (size_t i = 0; i < lines; i++) fputs(pool_bytes[i % POOL].c_str(), f);
+        fclose(f);
+      },
+      5);
+
+  size_t got_ours = 0, got_ref = 0;
+  double read_ours = bench::median_seconds(
+      [&] {
+        object s = open_stream(ours_path.c_str(), "read");
+        got_ours = 0;
+        while (OFstream_Dgetl(s) == RET) got_ours++;
+        OFstream_Dclose(s);
+      },
+      5);
+  double read_ref = bench::median_seconds(
+      [&] {
+        FILE *f = fopen(ref_path.c_str(), "rb");
+        static char buf[4096];
+        got_ref = 0;
+        while (fgets(buf, sizeof buf, f)) got_ref++;
+        fclose(f);
+      },
+      5);
+  if (got_ours != lines || got_ref != lines) {
+    fprintf(stderr, "line counts differ: %zu %zu %zu\n", got_ours, got_ref, lines);
+    exit(1);
+  }
+  std::string a = std::string("putl 100 MB, ") + label, b = std::string("getl 100 MB, ") + label;
+  bench::row(a.c_str(), write_ours, write_ref, "fputs", 1.5);
+  bench::row(b.c_str(), read_ours, read_ref, "fgets", 1.5);
+  unlink(ours_path.c_str());
+  unlink(ref_path.c_str());
+}
+
+} // namespace
+
+int main() {
+  GC_INIT();
+  run("ASCII only", 0);
+  run("Shift_JIS, mostly ASCII", 20);
+  run("Shift_JIS, mostly kanji", 80);
+  return 0;
+}
