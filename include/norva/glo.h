@@ -503,21 +503,22 @@ NORVA_ENTRY(int, OFreal_D__exp__width, (void))
 NORVA_ENTRY(int, OFreal_D__unparse, (object a))
 /* Direct-value routines: the word of a double rounded to single (no range
    check), and back.  Real literals are written as OFreal_Dlit(<unparse
-   text>), a double argument. */
-NORVA_ENTRY(object, OFreal_Dlit, (double x))
-NORVA_ENTRY(object, OFreal_D__d2r, (double x))
-/* _approx and _checkrange follow the return-code convention (they signal
-   overflow and underflow); _checkrange reads errno of the pow or strtod
-   call just made. */
-NORVA_ENTRY(int, OFreal_D__approx, (double x))
-NORVA_ENTRY(int, OFreal_D__checkrange, (double x))
-/* These return a double, so C needs the real return type. */
+   text>), a double argument.  _approx and _checkrange follow the
+   return-code convention (they signal overflow and underflow);
+   _checkrange reads errno of the pow or strtod call just made.  C sees
+   prototypes for the routines of doubles, so an argument is converted to
+   double whatever its form, and the real return type. */
 #ifdef __cplusplus
-extern "C" double OFreal_D__r2d(object r);
-extern "C" double OFreal_D__huge__val(void);
-#else
-extern double OFreal_D__r2d();
-extern double OFreal_D__huge__val();
+extern "C" {
+#endif
+extern object OFreal_Dlit(double x);
+extern object OFreal_D__d2r(double x);
+extern int OFreal_D__approx(double x);
+extern int OFreal_D__checkrange(double x);
+extern double OFreal_D__r2d(object r);
+extern double OFreal_D__huge__val(void);
+#ifdef __cplusplus
+}
 #endif
 
 /* (end of real) */

@@ -209,6 +209,78 @@ int AFstart__up()
     {
       goto except0;
     }
+  if (OFreal_Dunparse(OFreal_Dlit(.1)) == SIG)
+    {
+      goto except0;
+    }
+  if (AFput__line(retval_area[0]) == SIG)
+    {
+      goto except0;
+    }
+  if (OFreal_Dunparse(OFreal_Dlit(2.5)) == SIG)
+    {
+      goto except0;
+    }
+  if (AFput__line(retval_area[0]) == SIG)
+    {
+      goto except0;
+    }
+  if (OFreal_Dunparse(OFreal_Dlit(-2.5)) == SIG)
+    {
+      goto except0;
+    }
+  if (AFput__line(retval_area[0]) == SIG)
+    {
+      goto except0;
+    }
+  if (OFreal_Dunparse(OFreal_Dlit(.33333334)) == SIG)
+    {
+      goto except0;
+    }
+  if (AFput__line(retval_area[0]) == SIG)
+    {
+      goto except0;
+    }
+  if (OFreal_Dunparse(OFreal_Dlit(16777215.)) == SIG)
+    {
+      goto except0;
+    }
+  if (AFput__line(retval_area[0]) == SIG)
+    {
+      goto except0;
+    }
+  if (OFreal_Dunparse(OFreal_Dlit(1.e+09)) == SIG)
+    {
+      goto except0;
+    }
+  if (AFput__line(retval_area[0]) == SIG)
+    {
+      goto except0;
+    }
+  if (OFreal_Dunparse(OFreal_Dlit(3.4028235e+38)) == SIG)
+    {
+      goto except0;
+    }
+  if (AFput__line(retval_area[0]) == SIG)
+    {
+      goto except0;
+    }
+  if (OFreal_Dunparse(OFreal_Dlit(1.1754944e-38)) == SIG)
+    {
+      goto except0;
+    }
+  if (AFput__line(retval_area[0]) == SIG)
+    {
+      goto except0;
+    }
+  if (OFreal_Dunparse(OFreal_Dlit(0.)) == SIG)
+    {
+      goto except0;
+    }
+  if (AFput__line(retval_area[0]) == SIG)
+    {
+      goto except0;
+    }
   LVb = TRUE;
   if (LVb)
     {
