@@ -29,11 +29,23 @@ int AFforce(object tid, object a) {
 
 // ---- proctype and itertype -------------------------------------------------------
 
-int OFproctype_Dequal(object p1, object p2) { return ret_bool(p1 == p2); }
-int OFproctype_Dsimilar(object p1, object p2) { return ret_bool(p1 == p2); }
-int OFproctype_Dcopy(object p) { return ret(p); }
-int OFitertype_Dequal(object i1, object i2) { return ret_bool(i1 == i2); }
-int OFitertype_Dsimilar(object i1, object i2) { return ret_bool(i1 == i2); }
-int OFitertype_Dcopy(object i) { return ret(i); }
+int OFproctype_Dequal(object p1, object p2) {
+  return ret_bool(p1 == p2);
+}
+int OFproctype_Dsimilar(object p1, object p2) {
+  return ret_bool(p1 == p2);
+}
+int OFproctype_Dcopy(object p) {
+  return ret(p);
+}
+int OFitertype_Dequal(object i1, object i2) {
+  return ret_bool(i1 == i2);
+}
+int OFitertype_Dsimilar(object i1, object i2) {
+  return ret_bool(i1 == i2);
+}
+int OFitertype_Dcopy(object i) {
+  return ret(i);
+}
 
 } // extern "C"

@@ -12,8 +12,8 @@ TEST(Any, ForceReturnsTheValueOnlyForTheSameTypeId) {
     object tid, value, asked;
     const char *sig; // null: force returns the value
   } cases[] = {
-      {4, 42, 4, nullptr},  {4, 42, 7, "wrong_type"}, {7, 0, 7, nullptr},
-      {0, 5, 0, nullptr},   {-1, 5, 1, "wrong_type"}, {INT32_MIN, -9, INT32_MIN, nullptr},
+      {4, 42, 4, nullptr}, {4, 42, 7, "wrong_type"}, {7, 0, 7, nullptr},
+      {0, 5, 0, nullptr},  {-1, 5, 1, "wrong_type"}, {INT32_MIN, -9, INT32_MIN, nullptr},
   };
   for (const Case &c : cases) {
     object a = AF__anyize(c.tid, c.value);

@@ -102,8 +102,8 @@ void same_on_each(const char *macro, const Routine1 &routine, const std::vector<
   }
 }
 
-const std::vector<object> ints = {MIN, MIN + 1, -65536, -7, -2, -1, 0, 1, 2, 7, 46341, 65536,
-                                  MAX - 1, MAX};
+const std::vector<object> ints = {MIN, MIN + 1, -65536, -7,    -2,    -1,      0,
+                                  1,   2,       7,      46341, 65536, MAX - 1, MAX};
 const std::vector<object> bools = {0, 1};
 const std::vector<object> chars = {0, 1, 'a', 'b', 127, 128, 255, 256, 0x2422, 0x7E7E};
 
@@ -160,8 +160,8 @@ TEST(InlineOperations, NullBoolAndCharMacros) {
 // 255), and equal strings in distinct cells.
 std::vector<object> some_strings() {
   static STRING_REP(2) literal = {2, {'a', 'b'}};
-  return {W(SLNULL),      W(S("")),        W(S("a")),         W(S("ab")),
-          W(&literal),    W(S("abc")),     W(S("abd")),       W(S("b")),
+  return {W(SLNULL),        W(S("")),         W(S("a")),        W(S("ab")),
+          W(&literal),      W(S("abc")),      W(S("abd")),      W(S("b")),
           W(S(u"a\u00e9")), W(S(u"a\u00e8")), W(S(u"a\u2422")), W(S(u"\u2422"))};
 }
 
@@ -175,11 +175,15 @@ TEST(InlineOperations, StringMacrosAgreeWithTheOperations) {
   std::vector<object> xs = some_strings();
   for (auto &p : pairs) {
     auto r = p.routine;
-    same_on_pairs(p.macro, [r](object a, object b) { return r((string)a, (string)b); }, xs);
+    same_on_pairs(
+        p.macro, [r](object a, object b) { return r((string)a, (string)b); }, xs);
   }
-  same_on_each("OMstring_Dsize", [](object s) { return OFstring_Dsize((string)s); }, xs);
-  same_on_each("OMstring_Dempty", [](object s) { return OFstring_Dempty((string)s); }, xs);
-  same_on_each("OMstring_Dcopy", [](object s) { return OFstring_Dcopy((string)s); }, xs);
+  same_on_each(
+      "OMstring_Dsize", [](object s) { return OFstring_Dsize((string)s); }, xs);
+  same_on_each(
+      "OMstring_Dempty", [](object s) { return OFstring_Dempty((string)s); }, xs);
+  same_on_each(
+      "OMstring_Dcopy", [](object s) { return OFstring_Dcopy((string)s); }, xs);
   EXPECT_EQ(om("OMstring_Dequal", W(SLNULL), W(S(""))), 1) << "SLNULL is the empty string";
 }
 
@@ -230,8 +234,11 @@ struct ArrayState {
   bool operator==(const ArrayState &) const = default;
 };
 ArrayState state(array_rep *a) {
-  ArrayState s{norva::array_low(a), norva::array_high(a), norva::array_capacity(a),
-               norva::slots_between(a->first_slot, a->low_elt), {}};
+  ArrayState s{norva::array_low(a),
+               norva::array_high(a),
+               norva::array_capacity(a),
+               norva::slots_between(a->first_slot, a->low_elt),
+               {}};
   for (int i = s.low; i <= s.high; i++) s.elts.push_back(*norva::array_slot(a, i));
   return s;
 }
@@ -263,8 +270,17 @@ const std::vector<ArrayCase> &array_cases() {
 std::vector<int> probe_indexes(array_rep *a) {
   int low = norva::array_low(a), high = norva::array_high(a);
   auto plus = [](int i, uint32_t k) { return (int)((uint32_t)i + k); };
-  return {low - 1, low, high, high + 1, 0, 1, MIN, MAX,
-          plus(low, 1u << 30), plus(low, 3u << 30), plus(high, 1u << 30)};
+  return {low - 1,
+          low,
+          high,
+          high + 1,
+          0,
+          1,
+          MIN,
+          MAX,
+          plus(low, 1u << 30),
+          plus(low, 3u << 30),
+          plus(high, 1u << 30)};
 }
 
 TEST(InlineArrays, BoundsCheckIsTrueExactlyWhereFetchAndStoreSignal) {
@@ -325,10 +341,11 @@ TEST(InlineArrays, BoundMacrosAgreeWithTheOperations) {
   for (const ArrayCase &c : array_cases()) arrays.push_back(W(c.make()));
   for (auto &op : ops) {
     auto r = op.routine;
-    same_on_each(op.macro, [r](object a) { return r(A(a)); }, arrays);
+    same_on_each(
+        op.macro, [r](object a) { return r(A(a)); }, arrays);
   }
-  same_on_pairs("OMarray_Dequal", [](object a, object b) { return OFarray_Dequal(A(a), A(b)); },
-                arrays);
+  same_on_pairs(
+      "OMarray_Dequal", [](object a, object b) { return OFarray_Dequal(A(a), A(b)); }, arrays);
 }
 
 // addh and addl, in place while a slot is free and through the runtime when
@@ -390,8 +407,8 @@ TEST(InlineSequences, ChecksAreTrueExactlyWhereTheOperationsSignal) {
     }
     same_on_each("OMsequence_Dsize", [](object q) { return OFsequence_Dsize((sequence_rep *)q); },
                  {W(q)});
-    same_on_each("OMsequence_Dempty",
-                 [](object q) { return OFsequence_Dempty((sequence_rep *)q); }, {W(q)});
+    same_on_each("OMsequence_Dempty", [](object q) { return OFsequence_Dempty((sequence_rep *)q); },
+                 {W(q)});
   }
 }
 
@@ -441,7 +458,8 @@ TEST(InlineInts, DivAndModAgreeWithTheOperationsForEveryNonZeroDivisor) {
 }
 
 TEST(InlineChars, IllegalCharCheckIsTrueExactlyWhereI2cSignals) {
-  for (object i : {MIN, -1, 0, 1, 127, 128, 255, 256, 0x2422, 0x7E7E, 0x7E7F, 0xFFFF, 0x10000, MAX}) {
+  for (object i :
+       {MIN, -1, 0, 1, 127, 128, 255, 256, 0x2422, 0x7E7E, 0x7E7F, 0xFFFF, 0x10000, MAX}) {
     bool check = om("OMchar_Dillegal__char", i) != 0;
     Outcome o = outcome(OFchar_Di2c(i));
     EXPECT_EQ(check, o.signalled) << i;
@@ -513,8 +531,9 @@ TEST(InlineSelectors, TagTestsAndVariantIdentity) {
       EXPECT_EQ(om("OMvariant_Dis", tag, c), retval_area[0]);
     }
   }
-  same_on_pairs("OMvariant_Dequal",
-                [](object a, object b) { return OFvariant_Dequal((oneof)a, (oneof)b); }, cells);
+  same_on_pairs(
+      "OMvariant_Dequal", [](object a, object b) { return OFvariant_Dequal((oneof)a, (oneof)b); },
+      cells);
 }
 
 } // namespace

@@ -14,7 +14,9 @@ static STRING_REP(8) str6 = {8, {'a', '\351', '\377', '\200', '~', ' ', 0x2422, 
 static STRING_REP(10) str7 = {10, {'\'', '\"', '\\', '\n', '\t', '\f', '\b', '\r', '\v', '\007'}};
 static STRING_REP(4) str8 = {4, {'t', 'r', 'u', 'e'}};
 static STRING_REP(3) str9 = {3, {'n', 'i', 'l'}};
-static STRING_REP(8) str10 = {8, {'s', 't', 'a', 'r', 't', '_', 'u', 'p'}};
+static STRING_REP(7) str10 = {7, {'v', '2', '_', 'd', 'o', 'n', 'e'}};
+static STRING_REP(14) str11 = {14, {'c', 'a', 'u', 'g', 'h', 't', ' ', 'v', '2', '_', 'd', 'o', 'n', 'e'}};
+static STRING_REP(8) str12 = {8, {'s', 't', 'a', 'r', 't', '_', 'u', 'p'}};
 
 /* begin module */
 /* c_function_name, AFshow__codes */
@@ -300,12 +302,27 @@ int AFstart__up()
     }
   if (AFv2__texts() == SIG)
     {
-      goto except0;
+      goto except1;
+    }
+  if (FALSE)
+    {
+    except1:
+      if (OMstring_Dequal(signame, ((string) &str10)))
+        {
+	  if (AFput__line(((string) &str11)) == SIG)
+	    {
+	      goto except0;
+	    }
+        }
+      else
+        {
+	  goto except0;
+        }
     }
   /* end body */
   return(RET);
 except0:
-  out_handler(((string) &str10));
+  out_handler(((string) &str12));
   return(SIG);
 }
 /* end module */

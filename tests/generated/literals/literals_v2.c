@@ -6,7 +6,8 @@
 
 static string_rep sl1 = {2, 'o', 'k'};
 static string_rep sl2 = {3, 'a', '\351', 0x2422};
-static string_rep sl3 = {8, 'v', '2', '_', 't', 'e', 'x', 't', 's'};
+static string_rep sl3 = {7, 'v', '2', '_', 'd', 'o', 'n', 'e'};
+static string_rep sl4 = {8, 'v', '2', '_', 't', 'e', 'x', 't', 's'};
 
 /* begin module */
 /* c_function_name, AFv2__texts */
@@ -28,10 +29,12 @@ int AFv2__texts()
     {
       goto except0;
     }
+  signame = ((string) &sl3);
+  return(SIG);
   /* end body */
   return(RET);
 except0:
-  out_handler(((string) &sl3));
+  out_handler(((string) &sl4));
   return(SIG);
 }
 /* end module */
