@@ -3,9 +3,8 @@
    that test their return code, handlers that match signals by name, and a
    routine whose unhandled signal becomes a failure.
 
-   Build (ROOT is an installation root):
-     gcc -m32 -std=gnu89 -funsigned-char -fwrapv -w -I$ROOT/include hello.c \
-         -L$ROOT/lib -lnorva -lgc -lstdc++ -lm
+   Build (ROOT is an installation root; scripts/demo does this):
+     NORVAROOT=$ROOT $ROOT/bin/norbind -P "sh $CHECKOUT/scripts/empty-op-table" hello.c -o hello
 */
 #include <norva/norva.h>
 #include <norva/type.h>
