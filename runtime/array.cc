@@ -421,13 +421,13 @@ int OFarray_Ddecode(object *oplist, object ist) {
   istream_rep *s = istream_of(ist);
   bool found;
   object earlier;
-  if (ist_get_ref(s, &found, &earlier) == SIG) return SIG;
+  if (ist_get_ref(s, ISTREAM_ARRAY, oplist, &found, &earlier) == SIG) return SIG;
   if (found) return ret(earlier);
   int32_t low, size;
   if (ist_geti(s, &low) == SIG || ist_get_count(s, 1, &size) == SIG) return SIG;
   if (!array_bounds_fit(low, size)) return ist_bad_format();
   array_rep *a = array_alloc(low, size);
-  ist_add_history(s, word(a));
+  ist_add_decoded(s, word(a), ISTREAM_ARRAY, oplist);
   for (int64_t i = low; i < (int64_t)low + size; i++) {
     if (op_call(oplist, 0, ist) == SIG) return SIG;
     if (!array_has_index(a, (int32_t)i)) return fail("unhandled exception: bounds");
@@ -447,6 +447,9 @@ int OFarray_Dprint(object *oplist, array_rep *a, object psw) {
     if (ps_text(ps, "..") == SIG || ps_text(ps, int_unparse(size)) == SIG) return SIG;
   }
   if (ps_start(ps, str_ascii(": ")) == SIG) return SIG;
+  // A level cut off by the depth limit shows nothing of its elements: they
+  // are not printed at all, so that an array inside itself ends.
+  if (!retval_area[0]) size = 0;
   for (int64_t i = low; i < (int64_t)low + size; i++) {
     if (!array_has_index(a, (int32_t)i)) break;
     if (i > low) {

@@ -6,6 +6,7 @@
 // the history array directly.
 #include "istream.h"
 #include "array.h"
+#include "oplist.h"
 #include "date.h"
 #include "file_name.h"
 #include "platform/host.h"
@@ -33,12 +34,17 @@ int64_t regular_size(FILE *f) {
 
 void clear_history(istream_rep *s) {
   array_trim(s->history, array_low(s->history), 0);
+  array_trim(s->kinds, array_low(s->kinds), 0);
+  array_trim(s->oplists, array_low(s->oplists), 0);
   for (istream_entry *&b : s->buckets) b = nullptr;
 }
 
-// Records x as the next object; its identifier is the new size.
+// Records x as the next object, of no known type; its identifier is the
+// new size.
 int append_history(istream_rep *s, object x) {
   if (!array_addh(s->history, x)) return 0;
+  array_addh(s->kinds, ISTREAM_ANY);
+  array_addh(s->oplists, 0);
   return array_size(s->history);
 }
 
@@ -56,6 +62,17 @@ int read_bytes(istream_rep *s, unsigned char *buf, size_t n) {
   }
   clearerr(s->file);
   return signal(SLEND_OF_FILE);
+}
+
+// Whether two oplists have the same entries (the same component types).
+bool same_entries(const object *a, const object *b) {
+  if (a == b) return true;
+  int32_t n = oplist_length(a);
+  if (n != oplist_length(b)) return false;
+  for (int32_t k = 0; k < n; k++) {
+    if (a[k] != b[k]) return false;
+  }
+  return true;
 }
 
 int write_bytes(istream_rep *s, const unsigned char *buf, size_t n) {
@@ -111,7 +128,13 @@ int ist_check_history(istream_rep *s, object x) {
 }
 
 void ist_add_history(istream_rep *s, object x) {
-  append_history(s, x);
+  ist_add_decoded(s, x, ISTREAM_ANY, nullptr);
+}
+
+void ist_add_decoded(istream_rep *s, object x, istream_kind kind, const object *oplist) {
+  if (append_history(s, x) == 0) return;
+  *s->kinds->high_elt = kind;
+  *s->oplists->high_elt = word(oplist);
 }
 
 int ist_put_ref(istream_rep *s, object x, bool *done) {
@@ -121,12 +144,19 @@ int ist_put_ref(istream_rep *s, object x, bool *done) {
   return ist_puti(s, id);
 }
 
-int ist_get_ref(istream_rep *s, bool *found, object *obj) {
+int ist_get_ref(istream_rep *s, istream_kind kind, const object *oplist, bool *found,
+                object *obj) {
   int32_t id;
   if (ist_geti(s, &id) == SIG) return SIG;
   *found = id != 0;
   if (id == 0) return RET;
-  if (!array_has_index(s->history, id)) return not_possible("wrong id");
+  if (!array_has_index(s->history, id) || !array_has_index(s->kinds, id))
+    return not_possible("wrong id");
+  int was = *array_slot(s->kinds, id);
+  if (was != ISTREAM_ANY) {
+    const object *ops = ptr<const object>(*array_slot(s->oplists, id));
+    if (was != kind || !same_entries(ops, oplist)) return not_possible("wrong id");
+  }
   *obj = *array_slot(s->history, id);
   return RET;
 }
@@ -168,6 +198,8 @@ int OFistream_Dopen(object fnw, string mode) {
   s->mode = modes[k].mode;
   s->name = word(fn);
   s->history = array_create(1);
+  s->kinds = array_create(1);
+  s->oplists = array_create(1);
   s->position = 0;
   s->size = s->mode == ISTREAM_READ ? regular_size(f) : -1;
   return ret(s);

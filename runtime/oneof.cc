@@ -51,17 +51,17 @@ int value_encoded(const object *oplist, oneof x, object ist) {
 
 // A tag outside 1..the number of tags (the oplist's length) is damage.  The
 // cell is recorded before its value is read.
-int value_decoded(const object *oplist, object ist) {
+int value_decoded(const object *oplist, object ist, istream_kind kind) {
   istream_rep *s = istream_of(ist);
   bool found;
   object earlier;
-  if (ist_get_ref(s, &found, &earlier) == SIG) return SIG;
+  if (ist_get_ref(s, kind, oplist, &found, &earlier) == SIG) return SIG;
   if (found) return ret(earlier);
   int32_t tag;
   if (ist_geti(s, &tag) == SIG) return SIG;
   if (tag < 1 || tag > oplist_length(oplist)) return ist_bad_format();
   oneof x = cell_make(tag, 0);
-  ist_add_history(s, word(x));
+  ist_add_decoded(s, word(x), kind, oplist);
   if (op_call(oplist, tag - 1, ist) == SIG) return SIG;
   x->value = retval_area[0];
   return ret(x);
@@ -71,10 +71,13 @@ int value_decoded(const object *oplist, object ist) {
 int value_printed(const object *oplist, oneof x, object psw) {
   pstream_rep *ps = pstream_of(psw);
   object tag = x->tag;
-  if (ps_start(ps, str_ascii("<")) == SIG || ps_text(ps, int_unparse(tag)) == SIG ||
-      ps_text(ps, ": ") == SIG)
-    return SIG;
-  if (op_call(oplist, tag - 1, x->value, psw) == SIG) return op_failed();
+  if (ps_start(ps, str_ascii("<")) == SIG) return SIG;
+  // Nothing of a level cut off by the depth limit is printed, so that a
+  // cell that refers to itself ends.
+  if (retval_area[0]) {
+    if (ps_text(ps, int_unparse(tag)) == SIG || ps_text(ps, ": ") == SIG) return SIG;
+    if (op_call(oplist, tag - 1, x->value, psw) == SIG) return op_failed();
+  }
   return ps_stop(ps, str_ascii(">")) == SIG ? SIG : RET;
 }
 
@@ -122,7 +125,7 @@ int OFoneof_Dencode(object *oplist, oneof o, object ist) {
   return value_encoded(oplist, o, ist);
 }
 int OFoneof_Ddecode(object *oplist, object ist) {
-  return value_decoded(oplist, ist);
+  return value_decoded(oplist, ist, ISTREAM_ONEOF);
 }
 
 // ---- variant ----------------------------------------------------------------
@@ -186,7 +189,7 @@ int OFvariant_Dencode(object *oplist, oneof v, object ist) {
   return value_encoded(oplist, v, ist);
 }
 int OFvariant_Ddecode(object *oplist, object ist) {
-  return value_decoded(oplist, ist);
+  return value_decoded(oplist, ist, ISTREAM_VARIANT);
 }
 
 } // extern "C"

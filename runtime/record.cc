@@ -85,17 +85,17 @@ int fields_encoded(const object *oplist, record_rep *x, object ist) {
 
 // A field count that is not the type's (the oplist's length) is damage.
 // The cell is recorded before its fields are read.
-int fields_decoded(const object *oplist, object ist) {
+int fields_decoded(const object *oplist, object ist, istream_kind kind) {
   istream_rep *s = istream_of(ist);
   bool found;
   object earlier;
-  if (ist_get_ref(s, &found, &earlier) == SIG) return SIG;
+  if (ist_get_ref(s, kind, oplist, &found, &earlier) == SIG) return SIG;
   if (found) return ret(earlier);
   int32_t n;
   if (ist_geti(s, &n) == SIG) return SIG;
   if (n <= 0 || n != oplist_length(oplist)) return ist_bad_format();
   record_rep *x = cell_alloc(n);
-  ist_add_history(s, word(x));
+  ist_add_decoded(s, word(x), kind, oplist);
   for (int32_t k = 0; k < n; k++) {
     if (op_call(oplist, k, ist) == SIG) return SIG;
     x->fields[k] = retval_area[0];
@@ -108,7 +108,10 @@ int fields_decoded(const object *oplist, object ist) {
 int fields_printed(const object *oplist, record_rep *x, object psw, bool strict) {
   pstream_rep *ps = pstream_of(psw);
   if (ps_start(ps, str_ascii("{")) == SIG) return SIG;
-  for (int32_t k = 0; k < field_count(x); k++) {
+  // Nothing of a level cut off by the depth limit is printed, so that a
+  // cell that refers to itself ends.
+  int32_t n = retval_area[0] ? field_count(x) : 0;
+  for (int32_t k = 0; k < n; k++) {
     if (k > 0) {
       if (ps_pause(ps, str_ascii(", ")) == SIG) return SIG;
       if (!retval_area[0]) break;
@@ -180,7 +183,7 @@ int OFrecord_Dencode(object *oplist, record_rep *r, object ist) {
   return fields_encoded(oplist, r, ist);
 }
 int OFrecord_Ddecode(object *oplist, object ist) {
-  return fields_decoded(oplist, ist);
+  return fields_decoded(oplist, ist, ISTREAM_RECORD);
 }
 
 // ---- struct -----------------------------------------------------------------
@@ -230,7 +233,7 @@ int OFstruct_Dencode(object *oplist, record_rep *s, object ist) {
   return fields_encoded(oplist, s, ist);
 }
 int OFstruct_Ddecode(object *oplist, object ist) {
-  return fields_decoded(oplist, ist);
+  return fields_decoded(oplist, ist, ISTREAM_STRUCT);
 }
 
 } // extern "C"

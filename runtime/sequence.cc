@@ -236,12 +236,12 @@ int OFsequence_Ddecode(object *oplist, object ist) {
   istream_rep *s = istream_of(ist);
   bool found;
   object earlier;
-  if (ist_get_ref(s, &found, &earlier) == SIG) return SIG;
+  if (ist_get_ref(s, ISTREAM_SEQUENCE, oplist, &found, &earlier) == SIG) return SIG;
   if (found) return ret(earlier);
   int32_t size;
   if (ist_get_count(s, 1, &size) == SIG) return SIG;
   sequence_rep *q = seq_alloc(size);
-  ist_add_history(s, word(q));
+  ist_add_decoded(s, word(q), ISTREAM_SEQUENCE, oplist);
   for (int32_t j = 0; j < size; j++) {
     if (op_call(oplist, 0, ist) == SIG) return SIG;
     q->elts[j] = retval_area[0];
@@ -254,7 +254,9 @@ int OFsequence_Ddecode(object *oplist, object ist) {
 int OFsequence_Dprint(object *oplist, sequence_rep *q, object psw) {
   pstream_rep *ps = pstream_of(psw);
   if (ps_start(ps, str_ascii("[")) == SIG) return SIG;
-  for (int32_t j = 0; j < q->size; j++) {
+  // Nothing of a level cut off by the depth limit is printed.
+  int32_t n = retval_area[0] ? q->size : 0;
+  for (int32_t j = 0; j < n; j++) {
     if (j > 0) {
       if (ps_pause(ps, str_ascii(", ")) == SIG) return SIG;
       if (!retval_area[0]) break;

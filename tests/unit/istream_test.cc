@@ -248,15 +248,20 @@ TEST_F(Istream, SequencesOneofsAndVariantsShareAndRoundTrip) {
   oneof o = (oneof)norva::gc_alloc(sizeof(*o));
   o->tag = 2;
   o->value = word(S("hi"));
+  oneof v = (oneof)norva::gc_alloc(sizeof(*v));
+  v->tag = 1;
+  v->value = 9;
   Ops tag_encode{op(OFint_Dencode), op(OFstring_Dencode)};
   Ops tag_decode{op(OFint_Ddecode), op(OFstring_Ddecode)};
   object w = writer();
   EXPECT_RET(OFsequence_Dencode(int_encode, q, w));
   EXPECT_RET(OFoneof_Dencode(tag_encode, o, w));
-  EXPECT_RET(OFvariant_Dencode(tag_encode, o, w));
+  EXPECT_RET(OFvariant_Dencode(tag_encode, v, w));
   EXPECT_RET(OFsequence_Dencode(int_encode, q, w));
+  EXPECT_RET(OFvariant_Dencode(tag_encode, v, w));
+  EXPECT_RET(OFoneof_Dencode(tag_encode, o, w));
   close(w);
-  EXPECT_EQ(file_bytes(file), be({0, 2, 5, 6, 0, 2, 2, 'h', 'i', 2, 1}));
+  EXPECT_EQ(file_bytes(file), be({0, 2, 5, 6, 0, 2, 2, 'h', 'i', 0, 1, 9, 1, 3, 2}));
   object r = reader();
   ASSERT_RET(OFsequence_Ddecode(int_decode, r));
   sequence_rep *q2 = ptr<sequence_rep>(retval_area[0]);
@@ -267,10 +272,43 @@ TEST_F(Istream, SequencesOneofsAndVariantsShareAndRoundTrip) {
   EXPECT_EQ(o2->tag, 2);
   EXPECT_EQ(ascii(o2->value), "hi");
   ASSERT_RET(OFvariant_Ddecode(tag_decode, r));
-  EXPECT_EQ((oneof)retval_area[0], o2);
-  ASSERT_RET(OFsequence_Ddecode(int_decode, r));
+  oneof v2 = (oneof)retval_area[0];
+  EXPECT_EQ(v2->value, 9);
+  // Another oplist with the same entries is the same type.
+  Ops same_int_decode{op(OFint_Ddecode)};
+  ASSERT_RET(OFsequence_Ddecode(same_int_decode, r));
   EXPECT_EQ(ptr<sequence_rep>(retval_area[0]), q2);
+  ASSERT_RET(OFvariant_Ddecode(tag_decode, r));
+  EXPECT_EQ((oneof)retval_area[0], v2);
+  // The oneof's identifier does not pass for a variant.
+  EXPECT_SIGNAL(OFvariant_Ddecode(tag_decode, r), "not_possible");
+  EXPECT_EQ(message(), "wrong id");
   close(r);
+}
+
+// An identifier that names an object decoded as another type is damage:
+// record[next: oneof[none: null, some: int], val: int] whose next names
+// the record itself.
+TEST_F(Istream, AnIdentifierOfAnotherTypeIsAWrongId) {
+  static Ops tags{op(OFnull_Ddecode), op(OFint_Ddecode)};
+  static Ops fields{op_word(+[](object ist) { return OFoneof_Ddecode(tags, ist); }),
+                    op(OFint_Ddecode)};
+  object r = reader_of(be({0, 2, 1, 5}));
+  EXPECT_SIGNAL(OFrecord_Ddecode(fields, r), "not_possible");
+  EXPECT_EQ(message(), "wrong id");
+  close(r);
+  // array[int] [1: 0], then its identifier read as a sequence[int].
+  object a = reader_of(be({0, 1, 1, 0, 1}));
+  ASSERT_RET(OFarray_Ddecode(int_decode, a));
+  EXPECT_SIGNAL(OFsequence_Ddecode(int_decode, a), "not_possible");
+  close(a);
+  object b = reader_of(be({0, 1, 1, 0, 1}));
+  // ... and as an array[string].
+  ASSERT_RET(OFarray_Ddecode(int_decode, b));
+  Ops string_array{op(OFstring_Ddecode)};
+  EXPECT_SIGNAL(OFarray_Ddecode(string_array, b), "not_possible");
+  EXPECT_EQ(message(), "wrong id");
+  close(b);
 }
 
 // A oneof whose value refers back to the oneof itself.

@@ -356,6 +356,39 @@ TEST(Print, NestingBeyondTheMaximumDepthIsDots) {
   EXPECT_EQ(q.text(), "[1: [1: 7],  [1: 7]]");
 }
 
+// at = array[at], r = record[next: r], o = oneof[self: o]: a value inside
+// itself prints down to the depth limit and ends.
+extern object self_array_ops[], self_record_ops[], self_oneof_ops[];
+int self_array_print(object a, object ps) {
+  return OFarray_Dprint(self_array_ops + 1, ptr<array_rep>(a), ps);
+}
+int self_record_print(object r, object ps) {
+  return OFrecord_Dprint(self_record_ops + 1, ptr<record_rep>(r), ps);
+}
+int self_oneof_print(object o, object ps) {
+  return OFoneof_Dprint(self_oneof_ops + 1, (oneof)o, ps);
+}
+object self_array_ops[] = {1, op_word(self_array_print)};
+object self_record_ops[] = {1, op_word(self_record_print)};
+object self_oneof_ops[] = {1, op_word(self_oneof_print)};
+
+TEST(Print, AValueInsideItselfStopsAtTheDepthLimit) {
+  array_rep *a = int_array(1, {0});
+  *norva::array_slot(a, 1) = word(a);
+  record_rep *r = OFrecord_D__alloc(1);
+  r->fields[0] = word(r);
+  oneof o = (oneof)norva::gc_alloc(sizeof(*o));
+  o->tag = 1;
+  o->value = (object)o;
+  Printer p(2, 4), q(2, 4), t(2, 4);
+  EXPECT_RET(self_array_print(word(a), p.ps));
+  EXPECT_EQ(p.text(), "[1: [1: [1: ...]]]");
+  EXPECT_RET(self_record_print(word(r), q.ps));
+  EXPECT_EQ(q.text(), "{{{...}}}");
+  EXPECT_RET(self_oneof_print((object)o, t.ps));
+  EXPECT_EQ(t.text(), "<1: <1: <...>>>");
+}
+
 TEST(Print, SequencesRecordsStructsOneofs) {
   sequence_rep *empty = OFsequence_D__alloc(0), *two = OFsequence_D__alloc(2);
   two->elts[0] = 1;
