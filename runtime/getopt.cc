@@ -19,7 +19,7 @@ enum { OPTARG_NONE = 1, OPTARG_STRING = 2 };
 
 // A long option: struct {has_arg: int, name: string, val: char}.
 struct long_option {
-  int size; // 4
+  int size;    // 4
   int has_arg; // 0 none, 1 required, 2 optional
   string name;
   int val;

@@ -144,8 +144,7 @@ int ist_put_ref(istream_rep *s, object x, bool *done) {
   return ist_puti(s, id);
 }
 
-int ist_get_ref(istream_rep *s, istream_kind kind, const object *oplist, bool *found,
-                object *obj) {
+int ist_get_ref(istream_rep *s, istream_kind kind, const object *oplist, bool *found, object *obj) {
   int32_t id;
   if (ist_geti(s, &id) == SIG) return SIG;
   *found = id != 0;
@@ -351,6 +350,5 @@ int OFistream_Dget__obj(object sw, object id) {
   if (!array_has_index(s->history, id)) return signal(SLBOUNDS);
   return ret(*array_slot(s->history, id));
 }
-
 
 } // extern "C"

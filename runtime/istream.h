@@ -41,16 +41,16 @@ struct istream_entry {
 };
 
 struct istream_rep {
-  FILE *file;          // null once closed
-  int mode;            // istream_mode
-  object name;         // the file_name it was opened with
-  array_rep *history;  // low bound 1: the objects in order of first appearance
+  FILE *file;         // null once closed
+  int mode;           // istream_mode
+  object name;        // the file_name it was opened with
+  array_rep *history; // low bound 1: the objects in order of first appearance
   // Reading: for each object of the history, the generator and the oplist
   // it was decoded with (ISTREAM_ANY and 0 for one recorded by add_history).
   array_rep *kinds;
   array_rep *oplists;
-  int64_t position;    // bytes read since the start (read mode)
-  int64_t size;        // the file's size when known (a regular file), else -1
+  int64_t position; // bytes read since the start (read mode)
+  int64_t size;     // the file's size when known (a regular file), else -1
   istream_entry *buckets[ISTREAM_BUCKETS];
 };
 
@@ -94,8 +94,7 @@ int ist_put_ref(istream_rep *s, object x, bool *done);
 // entries (which is the same representation), or one of no known type:
 // otherwise, and for one outside the history, not_possible "wrong id".  A
 // damaged file cannot make an object of one type pass for another.
-int ist_get_ref(istream_rep *s, istream_kind kind, const object *oplist, bool *found,
-                object *obj);
+int ist_get_ref(istream_rep *s, istream_kind kind, const object *oplist, bool *found, object *obj);
 
 // Reads a count or size for a cell whose components take at least
 // `unit` bytes each: not_possible "bad format" for a negative one,

@@ -16,8 +16,8 @@ using namespace norva;
 
 namespace {
 
-STRING_REP(14) lit_illegal_stream = {
-    14, {'i', 'l', 'l', 'e', 'g', 'a', 'l', '_', 's', 't', 'r', 'e', 'a', 'm'}};
+STRING_REP(14)
+lit_illegal_stream = {14, {'i', 'l', 'l', 'e', 'g', 'a', 'l', '_', 's', 't', 'r', 'e', 'a', 'm'}};
 STRING_REP(3) lit_dots = {3, {'.', '.', '.'}};
 STRING_REP(1) lit_blank = {1, {' '}};
 

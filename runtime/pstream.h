@@ -16,19 +16,19 @@
 namespace norva {
 
 struct pstream_rep {
-  int size;           // 13: twelve fields and the size word
-  int abridged;       // output suppressed after a "..." of the current level
-  array_rep *bases;   // per open level: the column its continuation lines start at
-  array_rep *counts;  // per open level: the pauses so far
-  int depth;          // starts not yet matched by a stop, suppressed ones included
-  int flat;           // elements separated by a blank instead of a line break
-  int hpos;           // characters given since the last line break
-  int line_length;    // the stream's, or PSTREAM_NO_LENGTH
-  int max_depth;      // the deepest level whose contents are printed
-  int max_width;      // elements printed per level
-  int outcol;         // the column of the physical line
-  object stream;      // the character stream
-  int wrap;           // long lines are broken at line_length
+  int size;          // 13: twelve fields and the size word
+  int abridged;      // output suppressed after a "..." of the current level
+  array_rep *bases;  // per open level: the column its continuation lines start at
+  array_rep *counts; // per open level: the pauses so far
+  int depth;         // starts not yet matched by a stop, suppressed ones included
+  int flat;          // elements separated by a blank instead of a line break
+  int hpos;          // characters given since the last line break
+  int line_length;   // the stream's, or PSTREAM_NO_LENGTH
+  int max_depth;     // the deepest level whose contents are printed
+  int max_width;     // elements printed per level
+  int outcol;        // the column of the physical line
+  object stream;     // the character stream
+  int wrap;          // long lines are broken at line_length
 };
 static_assert(sizeof(pstream_rep) == 13 * sizeof(object), "a record of twelve words");
 

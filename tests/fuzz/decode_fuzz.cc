@@ -39,14 +39,30 @@ template <class F> object w(F *f) {
 }
 
 // The scalar and by-value types.
-int date_encode(object x, object s) { return OFdate_Dencode(ptr<norva_date_s>(x), s); }
-int date_print(object x, object p) { return OFdate_Dprint(ptr<norva_date_s>(x), p); }
-int time_encode(object x, object s) { return OFtime_Dencode(ptr<norva_time_s>(x), s); }
-int time_print(object x, object p) { return OFtime_Dprint(ptr<norva_time_s>(x), p); }
-int fn_encode(object x, object s) { return OFfile__name_Dencode(ptr<norva_file_name_s>(x), s); }
-int fn_print(object x, object p) { return OFfile__name_Dprint(ptr<norva_file_name_s>(x), p); }
-int str_encode(object x, object s) { return OFstring_Dencode(as_string(x), s); }
-int str_print(object x, object p) { return OFstring_Dprint(as_string(x), p); }
+int date_encode(object x, object s) {
+  return OFdate_Dencode(ptr<norva_date_s>(x), s);
+}
+int date_print(object x, object p) {
+  return OFdate_Dprint(ptr<norva_date_s>(x), p);
+}
+int time_encode(object x, object s) {
+  return OFtime_Dencode(ptr<norva_time_s>(x), s);
+}
+int time_print(object x, object p) {
+  return OFtime_Dprint(ptr<norva_time_s>(x), p);
+}
+int fn_encode(object x, object s) {
+  return OFfile__name_Dencode(ptr<norva_file_name_s>(x), s);
+}
+int fn_print(object x, object p) {
+  return OFfile__name_Dprint(ptr<norva_file_name_s>(x), p);
+}
+int str_encode(object x, object s) {
+  return OFstring_Dencode(as_string(x), s);
+}
+int str_print(object x, object p) {
+  return OFstring_Dprint(as_string(x), p);
+}
 
 const type_ops t_int{"int", OFint_Ddecode, OFint_Dencode, OFint_Dprint};
 const type_ops t_bool{"bool", OFbool_Ddecode, OFbool_Dencode, OFbool_Dprint};
@@ -79,36 +95,54 @@ template <int ID> struct agg {
   static int decode(object s) {
     object *ol = dec + 1;
     switch (gen) {
-    case ARRAY: return OFarray_Ddecode(ol, s);
-    case SEQUENCE: return OFsequence_Ddecode(ol, s);
-    case RECORD: return OFrecord_Ddecode(ol, s);
-    case STRUCT: return OFstruct_Ddecode(ol, s);
-    case ONEOF: return OFoneof_Ddecode(ol, s);
-    case VARIANT: return OFvariant_Ddecode(ol, s);
+    case ARRAY:
+      return OFarray_Ddecode(ol, s);
+    case SEQUENCE:
+      return OFsequence_Ddecode(ol, s);
+    case RECORD:
+      return OFrecord_Ddecode(ol, s);
+    case STRUCT:
+      return OFstruct_Ddecode(ol, s);
+    case ONEOF:
+      return OFoneof_Ddecode(ol, s);
+    case VARIANT:
+      return OFvariant_Ddecode(ol, s);
     }
     return RET;
   }
   static int encode(object x, object s) {
     object *ol = enc + 1;
     switch (gen) {
-    case ARRAY: return OFarray_Dencode(ol, ptr<array_rep>(x), s);
-    case SEQUENCE: return OFsequence_Dencode(ol, ptr<sequence_rep>(x), s);
-    case RECORD: return OFrecord_Dencode(ol, ptr<record_rep>(x), s);
-    case STRUCT: return OFstruct_Dencode(ol, ptr<record_rep>(x), s);
-    case ONEOF: return OFoneof_Dencode(ol, (oneof)x, s);
-    case VARIANT: return OFvariant_Dencode(ol, (oneof)x, s);
+    case ARRAY:
+      return OFarray_Dencode(ol, ptr<array_rep>(x), s);
+    case SEQUENCE:
+      return OFsequence_Dencode(ol, ptr<sequence_rep>(x), s);
+    case RECORD:
+      return OFrecord_Dencode(ol, ptr<record_rep>(x), s);
+    case STRUCT:
+      return OFstruct_Dencode(ol, ptr<record_rep>(x), s);
+    case ONEOF:
+      return OFoneof_Dencode(ol, (oneof)x, s);
+    case VARIANT:
+      return OFvariant_Dencode(ol, (oneof)x, s);
     }
     return RET;
   }
   static int print(object x, object p) {
     object *ol = prn + 1;
     switch (gen) {
-    case ARRAY: return OFarray_Dprint(ol, ptr<array_rep>(x), p);
-    case SEQUENCE: return OFsequence_Dprint(ol, ptr<sequence_rep>(x), p);
-    case RECORD: return OFrecord_Dprint(ol, ptr<record_rep>(x), p);
-    case STRUCT: return OFstruct_Dprint(ol, ptr<record_rep>(x), p);
-    case ONEOF: return OFoneof_Dprint(ol, (oneof)x, p);
-    case VARIANT: return OFvariant_Dprint(ol, (oneof)x, p);
+    case ARRAY:
+      return OFarray_Dprint(ol, ptr<array_rep>(x), p);
+    case SEQUENCE:
+      return OFsequence_Dprint(ol, ptr<sequence_rep>(x), p);
+    case RECORD:
+      return OFrecord_Dprint(ol, ptr<record_rep>(x), p);
+    case STRUCT:
+      return OFstruct_Dprint(ol, ptr<record_rep>(x), p);
+    case ONEOF:
+      return OFoneof_Dprint(ol, (oneof)x, p);
+    case VARIANT:
+      return OFvariant_Dprint(ol, (oneof)x, p);
     }
     return RET;
   }
@@ -127,24 +161,24 @@ template <int ID> const type_ops *A() {
 std::vector<const type_ops *> types;
 
 void define_types() {
-  agg<0>::define(ARRAY, {&t_int});                         // array[int]
-  agg<1>::define(ARRAY, {&t_string});                      // array[string]
-  agg<2>::define(SEQUENCE, {&t_int});                      // sequence[int]
-  agg<3>::define(RECORD, {&t_int, &t_string});             // record[a: int, b: string]
-  agg<4>::define(STRUCT, {&t_bool, A<2>(), &t_char});      // struct[a: bool, b: sequence[int], c: char]
-  agg<5>::define(ONEOF, {&t_int, &t_string});              // oneof[a: int, b: string]
-  agg<6>::define(VARIANT, {&t_null, A<0>(), &t_real});     // variant[a: null, b: array[int], c: real]
-  agg<7>::define(ARRAY, {A<7>()});                         // at = array[at]
-  agg<8>::define(RECORD, {A<9>(), &t_int});                // r = record[next: o, val: int]
-  agg<9>::define(ONEOF, {&t_null, A<8>()});                //   o = oneof[none: null, some: r]
-  agg<10>::define(ARRAY, {A<11>()});                       // array[sequence[oneof[a: int, b: string]]]
+  agg<0>::define(ARRAY, {&t_int});                     // array[int]
+  agg<1>::define(ARRAY, {&t_string});                  // array[string]
+  agg<2>::define(SEQUENCE, {&t_int});                  // sequence[int]
+  agg<3>::define(RECORD, {&t_int, &t_string});         // record[a: int, b: string]
+  agg<4>::define(STRUCT, {&t_bool, A<2>(), &t_char});  // struct[a: bool, b: sequence[int], c: char]
+  agg<5>::define(ONEOF, {&t_int, &t_string});          // oneof[a: int, b: string]
+  agg<6>::define(VARIANT, {&t_null, A<0>(), &t_real}); // variant[a: null, b: array[int], c: real]
+  agg<7>::define(ARRAY, {A<7>()});                     // at = array[at]
+  agg<8>::define(RECORD, {A<9>(), &t_int});            // r = record[next: o, val: int]
+  agg<9>::define(ONEOF, {&t_null, A<8>()});            //   o = oneof[none: null, some: r]
+  agg<10>::define(ARRAY, {A<11>()});                   // array[sequence[oneof[a: int, b: string]]]
   agg<11>::define(SEQUENCE, {A<5>()});
-  agg<12>::define(SEQUENCE, {&t_date});                   // sequence[date]
+  agg<12>::define(SEQUENCE, {&t_date});                    // sequence[date]
   agg<13>::define(ARRAY, {&t_time});                       // array[time]
   agg<14>::define(STRUCT, {&t_file_name, A<6>(), A<3>()}); // struct of file name, variant, record
-  types = {&t_int,  &t_bool,  &t_null,  &t_char,  &t_real,  &t_string, &t_date,  &t_time,
-           &t_file_name, A<0>(), A<1>(), A<2>(), A<3>(), A<4>(), A<5>(), A<6>(),
-           A<7>(),  A<8>(),  A<9>(),  A<10>(), A<11>(), A<12>(), A<13>(), A<14>()};
+  types = {&t_int,       &t_bool, &t_null, &t_char, &t_real, &t_string, &t_date, &t_time,
+           &t_file_name, A<0>(),  A<1>(),  A<2>(),  A<3>(),  A<4>(),    A<5>(),  A<6>(),
+           A<7>(),       A<8>(),  A<9>(),  A<10>(), A<11>(), A<12>(),   A<13>(), A<14>()};
 }
 
 std::string in_path, out_path;

@@ -122,9 +122,9 @@ Parsed parse(const char *shortopts, const std::vector<LongOpt> &longopts,
   for (int k = 0; k < rest->size; k++) p.rest.push_back(ascii(rest->elts[k]));
   // non_options yields the same words.
   std::vector<std::string> again;
-  EXPECT_EQ(run_iterator<object>(OFgetopt_Dnon__options, g,
-                                 [&](object w) { again.push_back(ascii(w)); }),
-            RET);
+  EXPECT_EQ(
+      run_iterator<object>(OFgetopt_Dnon__options, g, [&](object w) { again.push_back(ascii(w)); }),
+      RET);
   EXPECT_EQ(again, p.rest);
   EXPECT_RET(OFstream_Dget__contents(out));
   p.diagnostics = ascii(retval_area[0]);
@@ -163,7 +163,13 @@ TEST(Getopt, TableOfArgumentVectors) {
        3,
        {},
        ""},
-      {"a value that looks like an option", "ab:c", {}, {"-b", "-a"}, {{'b', "-a", "-b"}}, 3, {},
+      {"a value that looks like an option",
+       "ab:c",
+       {},
+       {"-b", "-a"},
+       {{'b', "-a", "-b"}},
+       3,
+       {},
        ""},
       {"missing argument at the end",
        "ab:c",
@@ -181,10 +187,22 @@ TEST(Getopt, TableOfArgumentVectors) {
        2,
        {},
        "P: option requires an argument -- b\n"},
-      {"-- ends the options", "ab:c", {}, {"-a", "--", "-c"}, {{'a', nullptr, "-a"}}, 3, {"-c"},
+      {"-- ends the options",
+       "ab:c",
+       {},
+       {"-a", "--", "-c"},
+       {{'a', nullptr, "-a"}},
+       3,
+       {"-c"},
        ""},
-      {"a lone - is no option", "ab:c", {}, {"-a", "-", "x"}, {{'a', nullptr, "-a"}}, 2,
-       {"-", "x"}, ""},
+      {"a lone - is no option",
+       "ab:c",
+       {},
+       {"-a", "-", "x"},
+       {{'a', nullptr, "-a"}},
+       2,
+       {"-", "x"},
+       ""},
       {"the first non-option stops", "ab:c", {}, {"x", "-a"}, {}, 1, {"x", "-a"}, ""},
       {"an empty word stops", "ab:c", {}, {"", "-a"}, {}, 1, {"", "-a"}, ""},
       {"illegal letter",
@@ -204,10 +222,15 @@ TEST(Getopt, TableOfArgumentVectors) {
        2,
        {},
        "P: illegal option -- -\n"},
-      {"long, exact", "x", compiler_options, {"--compile", "y"}, {{'c', nullptr, "--compile"}}, 2,
-       {"y"}, ""},
-      {"long, by prefix", "x", compiler_options, {"--bin=dir"}, {{'B', "dir", "--bin"}}, 2, {},
+      {"long, exact",
+       "x",
+       compiler_options,
+       {"--compile", "y"},
+       {{'c', nullptr, "--compile"}},
+       2,
+       {"y"},
        ""},
+      {"long, by prefix", "x", compiler_options, {"--bin=dir"}, {{'B', "dir", "--bin"}}, 2, {}, ""},
       {"long, ambiguous prefix",
        "x",
        compiler_options,
@@ -248,10 +271,22 @@ TEST(Getopt, TableOfArgumentVectors) {
        2,
        {"x"},
        "P: option `--bindir' requires an argument\n"},
-      {"long, required argument given", "x", compiler_options, {"--bindir=x"},
-       {{'B', "x", "--bindir"}}, 2, {}, ""},
-      {"long, empty argument", "x", compiler_options, {"--bindir="}, {{'B', "", "--bindir"}}, 2,
-       {}, ""},
+      {"long, required argument given",
+       "x",
+       compiler_options,
+       {"--bindir=x"},
+       {{'B', "x", "--bindir"}},
+       2,
+       {},
+       ""},
+      {"long, empty argument",
+       "x",
+       compiler_options,
+       {"--bindir="},
+       {{'B', "", "--bindir"}},
+       2,
+       {},
+       ""},
       {"long, optional argument",
        "x",
        compiler_options,
@@ -297,8 +332,9 @@ TEST(Getopt, TableOfArgumentVectors) {
 
 TEST(Getopt, WithoutOpterrNothingIsWrittenButQuestionMarksStay) {
   Parsed p = parse("a", compiler_options, {"-z", "--nope", "--bindir"}, false);
-  EXPECT_EQ(p.yields, (std::vector<Yield>{
-                          {'?', nullptr, "-z"}, {'?', nullptr, "--nope"}, {'?', nullptr, "--bindir"}}));
+  EXPECT_EQ(p.yields,
+            (std::vector<Yield>{
+                {'?', nullptr, "-z"}, {'?', nullptr, "--nope"}, {'?', nullptr, "--bindir"}}));
   EXPECT_EQ(p.diagnostics, "");
 }
 

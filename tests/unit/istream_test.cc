@@ -143,7 +143,8 @@ TEST_F(Istream, WordsAreFourBytesMostSignificantFirst) {
   EXPECT_RET(OFistream_Dputi(w, 0x01020304));
   EXPECT_RET(OFistream_Dputc(w, 0x1241)); // the low 8 bits
   close(w);
-  EXPECT_EQ(file_bytes(file), (std::vector<unsigned char>{0xFF, 0xFF, 0xFF, 0xFE, 1, 2, 3, 4, 0x41}));
+  EXPECT_EQ(file_bytes(file),
+            (std::vector<unsigned char>{0xFF, 0xFF, 0xFF, 0xFE, 1, 2, 3, 4, 0x41}));
   object r = reader();
   ASSERT_RET(OFistream_Dgeti(r));
   EXPECT_EQ(retval_area[0], -2);
@@ -379,8 +380,8 @@ TEST_F(Istream, FileNamesGoAsTheirUnparsedText) {
   EXPECT_EQ(file_bytes(file), want);
   object r = reader();
   ASSERT_RET(OFfile__name_Ddecode(r));
-  ASSERT_RET(OFfile__name_Dequal(ptr<norva_file_name_s>(name),
-                                 ptr<norva_file_name_s>(retval_area[0])));
+  ASSERT_RET(
+      OFfile__name_Dequal(ptr<norva_file_name_s>(name), ptr<norva_file_name_s>(retval_area[0])));
   EXPECT_EQ(retval_area[0], 1);
   close(r);
 }
@@ -429,8 +430,8 @@ TEST_F(Istream, ModesAndNames) {
   object w = writer();
   object name = fn(file);
   ASSERT_RET(OFistream_Dget__name(w));
-  ASSERT_RET(OFfile__name_Dequal(ptr<norva_file_name_s>(name),
-                                 ptr<norva_file_name_s>(retval_area[0])));
+  ASSERT_RET(
+      OFfile__name_Dequal(ptr<norva_file_name_s>(name), ptr<norva_file_name_s>(retval_area[0])));
   EXPECT_EQ(retval_area[0], 1);
   ASSERT_RET(OFistream_Dcan__write(w));
   EXPECT_EQ(retval_area[0], 1);
@@ -540,18 +541,42 @@ using decoder = int (*)(object);
 
 Ops rec3_decode{op(OFint_Ddecode), op(OFint_Ddecode), op(OFint_Ddecode)};
 Ops tags2_decode{op(OFint_Ddecode), op(OFint_Ddecode)};
-int d_string(object s) { return OFstring_Ddecode(s); }
-int d_array(object s) { return OFarray_Ddecode(int_decode, s); }
-int d_sequence(object s) { return OFsequence_Ddecode(int_decode, s); }
-int d_record(object s) { return OFrecord_Ddecode(rec_ab_decode, s); }
-int d_struct(object s) { return OFstruct_Ddecode(rec3_decode, s); }
-int d_oneof(object s) { return OFoneof_Ddecode(tags2_decode, s); }
-int d_variant(object s) { return OFvariant_Ddecode(tags2_decode, s); }
-int d_bool(object s) { return OFbool_Ddecode(s); }
-int d_null(object s) { return OFnull_Ddecode(s); }
-int d_date(object s) { return OFdate_Ddecode(s); }
-int d_time(object s) { return OFtime_Ddecode(s); }
-int d_file_name(object s) { return OFfile__name_Ddecode(s); }
+int d_string(object s) {
+  return OFstring_Ddecode(s);
+}
+int d_array(object s) {
+  return OFarray_Ddecode(int_decode, s);
+}
+int d_sequence(object s) {
+  return OFsequence_Ddecode(int_decode, s);
+}
+int d_record(object s) {
+  return OFrecord_Ddecode(rec_ab_decode, s);
+}
+int d_struct(object s) {
+  return OFstruct_Ddecode(rec3_decode, s);
+}
+int d_oneof(object s) {
+  return OFoneof_Ddecode(tags2_decode, s);
+}
+int d_variant(object s) {
+  return OFvariant_Ddecode(tags2_decode, s);
+}
+int d_bool(object s) {
+  return OFbool_Ddecode(s);
+}
+int d_null(object s) {
+  return OFnull_Ddecode(s);
+}
+int d_date(object s) {
+  return OFdate_Ddecode(s);
+}
+int d_time(object s) {
+  return OFtime_Ddecode(s);
+}
+int d_file_name(object s) {
+  return OFfile__name_Ddecode(s);
+}
 
 struct DamageCase {
   const char *what;
@@ -595,8 +620,7 @@ TEST_F(Istream, DamagedFilesSignalWithoutCrashingOrAllocating) {
       {"null 1", d_null, be({1}), "not_possible", "bad format"},
       {"date in month 13", d_date, be({1, 13, 1996, 0, 0, 0}), "not_possible", "bad format"},
       {"date in year 0", d_date, be({1, 1, 0, 0, 0, 0}), "not_possible", "bad format"},
-      {"time of five numbers", d_time, string_words(9, "1:2:3:4:5"), "not_possible",
-       "bad format"},
+      {"time of five numbers", d_time, string_words(9, "1:2:3:4:5"), "not_possible", "bad format"},
       {"time that is no number", d_time, string_words(3, "abc"), "not_possible", "bad format"},
       {"time of negative size", d_time, be({-2}), "not_possible", "bad format"},
       {"file name cut short", d_file_name, be({5, 'a'}), "end_of_file", nullptr},

@@ -260,12 +260,9 @@ TEST(Print, Scalars) {
       {[](object ps) { return OFchar_Dprint(127, ps); }, "'\x7f'"},
       {[](object ps) { return OFchar_Dprint(0x2422, ps); }, "'\\22042'"},
       {[](object ps) { return OFreal_Dprint(0x3FC00000, ps); }, "1.5"},
-      {[&](object ps) { return OFdate_Dprint(ptr<norva_date_s>(d), ps); },
-       "5 March 1996 14:07:09"},
+      {[&](object ps) { return OFdate_Dprint(ptr<norva_date_s>(d), ps); }, "5 March 1996 14:07:09"},
       {[&](object ps) { return OFtime_Dprint(ptr<norva_time_s>(t), ps); }, "3:05.250000"},
-      {[](object ps) {
-         return OFfile__name_Dprint(norva::fn_parse(S("/usr/lib/basic.spc")), ps);
-       },
+      {[](object ps) { return OFfile__name_Dprint(norva::fn_parse(S("/usr/lib/basic.spc")), ps); },
        "/usr/lib/basic.spc"},
       {[](object ps) { return OFstream_Dprint(0, ps); }, "(stream)"},
   };
@@ -341,9 +338,8 @@ TEST(Print, ArraysShowTheLowBoundAndTheSizeWhenFull) {
   EXPECT_EQ(broken.text(), "[1: 1, \n    2]");
 }
 
-Ops nested_print{op_word(+[](object a, object ps) {
-  return OFarray_Dprint(int_print, ptr<array_rep>(a), ps);
-})};
+Ops nested_print{
+    op_word(+[](object a, object ps) { return OFarray_Dprint(int_print, ptr<array_rep>(a), ps); })};
 
 TEST(Print, NestingBeyondTheMaximumDepthIsDots) {
   array_rep *inner = int_array(1, {7});
