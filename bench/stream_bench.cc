@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -73,46 +74,61 @@ void run(const char *label, unsigned kanji_share) {
   std::string ours_path = std::string(dir) + "/norva-stream-bench-ours";
   std::string ref_path = std::string(dir) + "/norva-stream-bench-ref";
 
-  double write_ours = bench::median_seconds(
-      [&] {
-        object s = open_stream(ours_path.c_str(), "write");
-        for (size_t i = 0; i < lines; i++) OFstream_Dputl(s, pool[i % POOL]);
-        OFstream_Dclose(s);
-      },
-      5);
-  double write_ref = bench::median_seconds(
-      [&] {
-        FILE *f = fopen(ref_path.c_str(), "wb");
-        for (size_t i = 0; i < lines; i++) fputs(pool_bytes[i % POOL].c_str(), f);
-        fclose(f);
-      },
-      5);
-
+  auto write_ours = [&] {
+    object s = open_stream(ours_path.c_str(), "write");
+    for (size_t i = 0; i < lines; i++) OFstream_Dputl(s, pool[i % POOL]);
+    OFstream_Dclose(s);
+  };
+  auto write_ref = [&] {
+    FILE *f = fopen(ref_path.c_str(), "wb");
+    for (size_t i = 0; i < lines; i++) fputs(pool_bytes[i % POOL].c_str(), f);
+    fclose(f);
+  };
   size_t got_ours = 0, got_ref = 0;
-  double read_ours = bench::median_seconds(
-      [&] {
-        object s = open_stream(ours_path.c_str(), "read");
-        got_ours = 0;
-        while (OFstream_Dgetl(s) == RET) got_ours++;
-        OFstream_Dclose(s);
-      },
-      5);
-  double read_ref = bench::median_seconds(
-      [&] {
-        FILE *f = fopen(ref_path.c_str(), "rb");
-        static char buf[4096];
-        got_ref = 0;
-        while (fgets(buf, sizeof buf, f)) got_ref++;
-        fclose(f);
-      },
-      5);
+  auto read_ours = [&] {
+    object s = open_stream(ours_path.c_str(), "read");
+    got_ours = 0;
+    while (OFstream_Dgetl(s) == RET) got_ours++;
+    OFstream_Dclose(s);
+  };
+  auto read_ref = [&] {
+    FILE *f = fopen(ref_path.c_str(), "rb");
+    static char buf[4096];
+    got_ref = 0;
+    while (fgets(buf, sizeof buf, f)) got_ref++;
+    fclose(f);
+  };
+  // Ours and the reference alternate, and each keeps its best time: on a
+  // shared machine that compares the two under the same conditions.
+  // What getl cannot avoid: a new collected string for every line, the
+  // characters copied into it.
+  auto strings_only = [&] {
+    for (size_t i = 0; i < lines; i++) {
+      string p = pool[i % POOL];
+      string t = norva::str_alloc(p->size);
+      memcpy(t->chars, p->chars, 2 * (size_t)p->size);
+      bench::keep(t);
+    }
+  };
+  double best[5] = {1e9, 1e9, 1e9, 1e9, 1e9};
+  for (int rep = 0; rep < 7; rep++) {
+    best[0] = std::min(best[0], bench::median_seconds(write_ours, 1));
+    best[1] = std::min(best[1], bench::median_seconds(write_ref, 1));
+    best[2] = std::min(best[2], bench::median_seconds(read_ours, 1));
+    best[3] = std::min(best[3], bench::median_seconds(read_ref, 1));
+    best[4] = std::min(best[4], bench::median_seconds(strings_only, 1));
+  }
+  double write_ours_s = best[0], write_ref_s = best[1], read_ours_s = best[2], read_ref_s = best[3];
   if (got_ours != lines || got_ref != lines) {
     fprintf(stderr, "line counts differ: %zu %zu %zu\n", got_ours, got_ref, lines);
     exit(1);
   }
   std::string a = std::string("putl 100 MB, ") + label, b = std::string("getl 100 MB, ") + label;
-  bench::row(a.c_str(), write_ours, write_ref, "fputs", 1.5);
-  bench::row(b.c_str(), read_ours, read_ref, "fgets", 1.5);
+  bench::row(a.c_str(), write_ours_s, write_ref_s, "fputs", 1.5);
+  bench::row(b.c_str(), read_ours_s, read_ref_s, "fgets", 1.5);
+  printf("  of which a new string per line (allocation and copy alone): %.3f ms; the rest %.2fx "
+         "fgets\n",
+         best[4] * 1e3, (read_ours_s - best[4]) / read_ref_s);
   unlink(ours_path.c_str());
   unlink(ref_path.c_str());
 }

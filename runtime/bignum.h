@@ -143,12 +143,12 @@ NORVA_MP_INLINE mp_divisor mp_prepare_divisor(const uint32_t *b, int h) {
 }
 
 // How many times b fits in a, when that is at most 15 (the formatter's is
-// a digit); a keeps the remainder; h < n - 1.  The count is estimated from
+// a digit); a keeps the remainder.  The count is estimated from
 // the leading bits of both (never too big, and at most one too small) and
 // finished by repeated subtraction.
 NORVA_MP_INLINE uint32_t mp_divmod(uint32_t *a, const uint32_t *b, mp_divisor d, int n) {
   int h = d.h;
-  uint64_t a_top = ((uint64_t)a[h + 1] << 32) | a[h];
+  uint64_t a_top = ((uint64_t)(h + 1 < n ? a[h + 1] : 0) << 32) | a[h];
   if (d.shift) a_top = (a_top << d.shift) | (h > 0 ? a[h - 1] >> (32 - d.shift) : 0);
   // a_top < 16 * 2^32, so both sides fit in 32 bits after a shift by 4.
   uint32_t q = (uint32_t)(a_top >> 4) / ((d.top >> 4) + 1);

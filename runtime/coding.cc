@@ -343,7 +343,8 @@ void ja_reset_decoder(ja_decoder *d) {
 
 void ja_reset_decoder_mode(ja_decoder *d, int double_mode) {
   ja_reset_decoder(d);
-  if (double_mode) set_held(d, S_DOUBLE, 0);
+  // Only the systems that follow escape sequences have a double-byte mode.
+  if (double_mode && (d->system == JA_ISO2022JP || d->system == JA_AUTOCONV)) set_held(d, S_DOUBLE, 0);
 }
 
 int ja_decode_noconv(ja_decoder *d, const unsigned char *bytes, int n, unsigned short *chars) {

@@ -115,6 +115,13 @@ template <int N> int generate_in(double f, int e, int e2, char *digits, int *exp
 } // namespace
 
 int shortest_digits(double x, char *digits, int *exponent) {
+  if (!std::isfinite(x)) {
+    // Not a real (a word made by lit or decode): its C name, no digits.
+    const char *name = std::isnan(x) ? "nan" : "inf";
+    for (int i = 0; i < 4; i++) digits[i] = name[i];
+    *exponent = 0;
+    return 3;
+  }
   if (x == 0) {
     digits[0] = '0';
     digits[1] = 0;

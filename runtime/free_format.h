@@ -13,7 +13,8 @@ constexpr int SHORTEST_DIGITS_SIZE = SHORTEST_DIGITS_MAX + 1;
 // The shortest digit string d1 d2 ... dm of x (0 or a positive double that
 // holds a single value), so that x is nearest to 0.d1d2...dm * 10^(n+1):
 // writes the NUL-terminated digits, sets *exponent to n (x = d1.d2...dm *
-// 10^n) and returns m.  Zero gives "0" and exponent 0.  Where two last
+// 10^n) and returns m.  Zero gives "0" and exponent 0; an infinity or a NaN
+// (never a real, but a word can be made from any bits) gives "inf" or "nan".  Where two last
 // digits are equally near, the lower one is kept.
 int shortest_digits(double x, char *digits, int *exponent);
 

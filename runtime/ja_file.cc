@@ -174,43 +174,57 @@ inline __m128i jis_to_sjis_x8(__m128i code) {
 }
 #endif
 
+#ifdef __SSE2__
+// Eight characters as Shift_JIS bytes at o; returns the new end.  Each
+// character is stored as the two bytes it may take, first byte first, and
+// the end moves by its length, so a one-byte character's second byte is
+// overwritten by the next one: no branch on the mix.
+inline unsigned char *sjis_x8(__m128i v, unsigned char *o) {
+  const __m128i high_byte = _mm_set1_epi16((short)0xFF00);
+  __m128i narrow = _mm_cmpeq_epi16(_mm_and_si128(v, high_byte), _mm_setzero_si128());
+  __m128i sjis = jis_to_sjis_x8(v);
+  __m128i first =
+      _mm_or_si128(_mm_and_si128(narrow, v), _mm_andnot_si128(narrow, _mm_srli_epi16(sjis, 8)));
+  __m128i pairs = _mm_or_si128(first, _mm_slli_epi16(sjis, 8));
+  unsigned one_byte = (unsigned)_mm_movemask_epi8(narrow);
+  alignas(16) unsigned short lanes[8];
+  _mm_store_si128((__m128i *)lanes, pairs);
+  for (int k = 0; k < 8; k++) {
+    memcpy(o, &lanes[k], 2);
+    o += 2 - ((one_byte >> (2 * k)) & 1);
+  }
+  return o;
+}
+#endif
+
 int flush_sjis(ja_file *f) {
   const unsigned short *p = f->buf, *end = f->ptr;
   unsigned char *o = out_bytes;
 #ifdef __SSE2__
-  const __m128i high_byte = _mm_set1_epi16((short)0xFF00), zero = _mm_setzero_si128();
-  while (end - p >= 8) {
-    __m128i v = _mm_loadu_si128((const __m128i *)p);
-    // Bit pairs set for the characters of one byte.
-    unsigned narrow =
-        (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high_byte), zero));
-    if (narrow == 0xFFFF) {
-      _mm_storel_epi64((__m128i *)o, _mm_packus_epi16(v, v));
-      p += 8;
-      o += 8;
-      continue;
+  // Thirty-two characters of one byte each are packed; any other run of
+  // thirty-two goes eight at a time.  The test per thirty-two stays
+  // predictable on text that mixes the two kinds.
+  const __m128i high_byte = _mm_set1_epi16((short)0xFF00);
+  while (end - p >= 32) {
+    __m128i v0 = _mm_loadu_si128((const __m128i *)p),
+            v1 = _mm_loadu_si128((const __m128i *)(p + 8));
+    __m128i v2 = _mm_loadu_si128((const __m128i *)(p + 16)),
+            v3 = _mm_loadu_si128((const __m128i *)(p + 24));
+    __m128i any = _mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(any, high_byte), _mm_setzero_si128())) ==
+        0xFFFF) {
+      _mm_storeu_si128((__m128i *)o, _mm_packus_epi16(v0, v1));
+      _mm_storeu_si128((__m128i *)(o + 16), _mm_packus_epi16(v2, v3));
+      o += 32;
+    } else {
+      o = sjis_x8(v0, o);
+      o = sjis_x8(v1, o);
+      o = sjis_x8(v2, o);
+      o = sjis_x8(v3, o);
     }
-    __m128i sjis = jis_to_sjis_x8(v);
-    // Each character as the two bytes it may take, first byte first: a
-    // one-byte character is its byte (the second byte is then overwritten).
-    __m128i first = _mm_srli_epi16(sjis, 8), second = _mm_slli_epi16(sjis, 8);
-    __m128i narrow_mask = _mm_cmpeq_epi16(_mm_and_si128(v, high_byte), zero);
-    first = _mm_or_si128(_mm_and_si128(narrow_mask, v), _mm_andnot_si128(narrow_mask, first));
-    __m128i pairs = _mm_or_si128(first, second);
-    if (narrow == 0) {
-      _mm_storeu_si128((__m128i *)o, pairs);
-      p += 8;
-      o += 16;
-      continue;
-    }
-    alignas(16) unsigned short lanes[8];
-    _mm_store_si128((__m128i *)lanes, pairs);
-    for (int k = 0; k < 8; k++) {
-      memcpy(o, &lanes[k], 2);
-      o += 2 - ((narrow >> (2 * k)) & 1);
-    }
-    p += 8;
+    p += 32;
   }
+  for (; end - p >= 8; p += 8) o = sjis_x8(_mm_loadu_si128((const __m128i *)p), o);
 #endif
   // One or two bytes a character, chosen without a branch: both bytes are
   // stored and the position moves by the character's length.
@@ -459,7 +473,10 @@ int ja_flush(int c, ja_file *f) {
 int ja_fnputs(const unsigned short *chars, int n, ja_file *f) {
   if (n <= 0) return 0;
   int i = 0;
-  if (!f->buf || f->cnt <= 0) {
+  // The first character takes the single-character write when the buffer
+  // is still to be made or full; an unbuffered record's buffer is always
+  // empty between calls and takes the whole text below.
+  if (!f->buf || (f->cnt <= 0 && !(f->flags & JA_UNBUFFERED))) {
     if (ja_putc(chars[0], f) < 0) return -1;
     i = 1;
   }

@@ -49,6 +49,17 @@ inline bool is_digit(uint32_t c) {
   return c - '0' <= 9;
 }
 
+// Whether x (within the range of normal singles) is exactly halfway between
+// two adjacent singles.
+bool lies_on_a_midpoint(double x) {
+  double c = std::fabs(x);
+  if (c < (double)FLT_MIN || c > (double)FLT_MAX) return false;
+  float f = (float)c;
+  if ((double)f == c) return false;
+  float g = std::nextafterf(f, (double)f < c ? INFINITY : 0.0f);
+  return ((double)f + (double)g) / 2 == c;
+}
+
 template <class C> checked<float> parse_text(const C *s, size_t n) {
   // Only the decimal syntax: strtod alone would also take blanks, "inf",
   // "nan" and hexadecimal floats.
@@ -79,7 +90,14 @@ template <class C> checked<float> parse_text(const C *s, size_t n) {
   if (end != text.c_str() + n) return num_sig::bad_format;
   num_sig sig = real_checkrange(x, range_error);
   if (sig != num_sig::none) return sig;
-  return real_approx(x);
+  checked<float> r = real_approx(x);
+  if (r.ok() && lies_on_a_midpoint(x)) {
+    // The text's double fell exactly halfway between two singles, so
+    // rounding it again could pick the wrong one: round the text once.
+    float once = std::strtof(text.c_str(), nullptr);
+    if (std::isnormal(once)) r = once;
+  }
+  return r;
 }
 
 // d1 d2 ... dm read as an integer, over 10^(m-1): the d.ddd of the
@@ -160,7 +178,7 @@ checked<int32_t> real_trunc(float a) {
 }
 
 checked<int32_t> real_exponent(float a) {
-  if (a == 0) return num_sig::undefined;
+  if (a == 0 || !std::isfinite(a)) return num_sig::undefined;
   formatter &f = get_formatter();
   int n;
   shortest_digits(std::fabs((double)a), f.digits, &n);
@@ -169,6 +187,7 @@ checked<int32_t> real_exponent(float a) {
 
 float real_mantissa(float a) {
   if (a == 0) return 0.0f;
+  if (!std::isfinite(a)) return a;
   formatter &f = get_formatter();
   int n;
   int m = shortest_digits(std::fabs((double)a), f.digits, &n);
@@ -187,6 +206,13 @@ checked<float> real_parse(string s) {
 }
 
 int real_format(float a, char *buf) {
+  if (!std::isfinite(a)) {
+    // Not a real: a word made by lit or decode from other bits.
+    const char *text = std::isnan(a) ? "nan" : a < 0 ? "-inf" : "inf";
+    int n = (int)strlen(text);
+    memcpy(buf, text, (size_t)n + 1);
+    return n;
+  }
   formatter &f = get_formatter();
   int n;
   int m = shortest_digits(std::fabs((double)a), f.digits, &n);

@@ -5,6 +5,7 @@
 #include "array.h"
 #include "date.h"
 #include "platform/host.h"
+#include "stream.h"
 
 #include <gc.h>
 
@@ -187,10 +188,10 @@ int AF__cleanup__(void) {
 }
 
 // Closes every stream, so that its buffered output is written, and ends
-// the program with status 0.
+// the program with status 0; with status 1 when output could not be
+// written at the end (the reason goes to the error output).
 int AFquit__(void) {
-  AF__cleanup__();
-  return AF__external__exit(0);
+  return AF__external__exit(streams_finish());
 }
 
 // Every open stream's buffered output is written first (failures ignored),

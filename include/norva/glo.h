@@ -1,10 +1,27 @@
 /* glo.h: the globals of the calling convention and the runtime's entry
- * points under their C names.
+ * points under their C names, with the inline forms of generated code.
  *
  * Entry points follow the return-code convention: they return RET, SIG or
  * YIELD and leave results in retval_area, a signal's name in signame and its
  * arguments in sigarg_area.  Direct-value routines (names with a leading
  * underscore after the "_D") return their value and set no code.
+ *
+ * Each runtime module has a section below with its entry points and, after
+ * them, its inline macros ("OM" + type + "_D" + operation).  The macros take
+ * the entry point's arguments in the same order, as plain words (they cast
+ * what they dereference), may evaluate an argument more than once (the
+ * generator passes no side effects), and come in four families:
+ *   - operation macros of the inline table: the operation's normal result
+ *     (or, for operations without one, an expression statement); they never
+ *     signal, and int arithmetic wraps;
+ *   - operation macros of operations with a check (array fetch, store,
+ *     remh, reml, bottom, top; sequence fetch, bottom, top; int div, mod;
+ *     string fetch; char i2c): valid only once the matching check is false;
+ *   - check macros (OMarray_Dbounds, OMarray_Dempty, OMsequence_Dbounds,
+ *     OMsequence_Dempty, OMint_Dzero__divide, OMstring_Dbounds,
+ *     OMchar_Dillegal__char): true exactly when the operation would signal;
+ *   - constructor macros (OMarray_Dstore, OMsequence_D__store, OMrecord_Dset,
+ *     OMstruct_D__set): one element or field into a cell just allocated.
  */
 #ifndef NORVA_GLO_H
 #define NORVA_GLO_H
@@ -29,11 +46,14 @@ extern char **gargv;
 #endif
 
 /* In generated files the iterator work vectors and state records hold value
-   words, so malloc and free are the collector's.  The runtime (C++) keeps
-   the C library's heap. */
+   words, so malloc and free are the collector's.  The runtime (C++), the
+   code-conversion layer among it, keeps the C library's heap; so does a
+   hand-written C file that defines NORVA_C_HEAP.  The declarations carry no
+   parameter types: generated code frees a state pointer kept in an int
+   temporary, and a later <stdlib.h> or <gc.h> redeclares them compatibly. */
 #if !defined(__cplusplus) && !defined(NORVA_C_HEAP)
-extern void *GC_malloc(size_t);
-extern void GC_free(void *);
+extern void *GC_malloc();
+extern void GC_free();
 #undef malloc
 #undef free
 #define malloc(n) GC_malloc(n)
@@ -86,6 +106,27 @@ NORVA_ENTRY(char *, OFstring_D__s2cs, (string s))
 NORVA_ENTRY(string, OFstring_D__cs2s, (const char *cs))
 NORVA_ENTRY(const char *, OFstring_D__copy, (const char *cs))
 NORVA_ENTRY(int, AFhash, (string s, object n))
+
+/* Inline forms; fetch only after the check macro OMstring_Dbounds (index
+   outside 1..size).  equal and similar compare addresses first, then sizes,
+   then codes, like string$_equal; lt and its siblings order like
+   string$_cmp.  OMstring_Dequal also serves the handler arms of every
+   mode: OMstring_Dequal(signame, SLBOUNDS). */
+#define NORVA_SREP(s) ((string)(s))
+#define OMstring_Dsize(s) (NORVA_SREP(s)->size)
+#define OMstring_Dempty(s) (NORVA_SREP(s)->size == 0)
+#define OMstring_Dequal(a, b)                                                                      \
+  (NORVA_SREP(a) == NORVA_SREP(b) ||                                                               \
+   (NORVA_SREP(a)->size == NORVA_SREP(b)->size &&                                                  \
+    OFstring_D__equal(NORVA_SREP(a), NORVA_SREP(b)) != 0))
+#define OMstring_Dsimilar(a, b) OMstring_Dequal(a, b)
+#define OMstring_Dlt(a, b) (OFstring_D__cmp(NORVA_SREP(a), NORVA_SREP(b)) < 0)
+#define OMstring_Dle(a, b) (OFstring_D__cmp(NORVA_SREP(a), NORVA_SREP(b)) <= 0)
+#define OMstring_Dge(a, b) (OFstring_D__cmp(NORVA_SREP(a), NORVA_SREP(b)) >= 0)
+#define OMstring_Dgt(a, b) (OFstring_D__cmp(NORVA_SREP(a), NORVA_SREP(b)) > 0)
+#define OMstring_Dcopy(s) (s)
+#define OMstring_Dbounds(s, i) ((unsigned)(i) - 1u >= (unsigned)NORVA_SREP(s)->size)
+#define OMstring_Dfetch(s, i) ((int)NORVA_SREP(s)->chars[(i) - 1])
 
 /* ---- array ---- */
 NORVA_ENTRY(array_rep *, OFarray_D__alloc, (object low, object n))
@@ -294,6 +335,44 @@ NORVA_ENTRY(int, OFvariant_D__gcd, (object x, object tab))
 
 /* (end of oneof and variant) */
 
+/* ---- proctype, itertype and any ---- */
+/* Routine values are the addresses of their C routines: equal and similar
+   are identity of the words, copy is the value itself. */
+NORVA_ENTRY(int, OFproctype_Dequal, (object p1, object p2))
+NORVA_ENTRY(int, OFproctype_Dsimilar, (object p1, object p2))
+NORVA_ENTRY(int, OFproctype_Dcopy, (object p))
+NORVA_ENTRY(int, OFitertype_Dequal, (object i1, object i2))
+NORVA_ENTRY(int, OFitertype_Dsimilar, (object i1, object i2))
+NORVA_ENTRY(int, OFitertype_Dcopy, (object i))
+
+#define OMproctype_Dequal(a, b) ((a) == (b))
+#define OMproctype_Dsimilar(a, b) ((a) == (b))
+#define OMproctype_Dcopy(p) (p)
+#define OMitertype_Dequal(a, b) ((a) == (b))
+#define OMitertype_Dsimilar(a, b) ((a) == (b))
+#define OMitertype_Dcopy(i) (i)
+
+/* A value of type any is a collected cell {tid, value} (any_rep, type.h).
+   Generated code widens a value with "anyize(<tid>, <value>)" and narrows
+   it with the call "AFforce(<tid>, <any>)", which returns the value when
+   the cell's type id is <tid> and otherwise signals wrong_type (so does a
+   word that is no cell: 0, the initial value of a variable).
+   The type ids are the int variables TV<n><discriminator> that generated
+   files declare extern and the pre-linker defines in op-table.c: two ids
+   are equal exactly when they stand for the same type, in every file of
+   the program (for the arrays of parameterized routines, the same type
+   under each instance's actual parameters).  Any int values will do; the
+   runtime only compares them.  force[T] used as a routine value is an
+   instance the pre-linker writes: one argument, calling AFforce with T's
+   type id first. */
+NORVA_ENTRY(object, AF__anyize, (object tid, object value))
+NORVA_ENTRY(int, AFforce, (object tid, object a))
+#ifndef __cplusplus
+#define anyize(tid, e) AF__anyize((tid), (e))
+#endif
+
+/* (end of proctype, itertype and any) */
+
 /* ---- int, bool, null, char ---- */
 NORVA_ENTRY(int, OFint_Dadd, (object a, object b))
 NORVA_ENTRY(int, OFint_Dsub, (object a, object b))
@@ -376,36 +455,40 @@ NORVA_ENTRY(int, OFchar_D__gcd, (object x, object tab))
 #define OMbool_Dsimilar(a, b) ((a) == (b))
 #define OMbool_Dcopy(a) (a)
 
+/* The int macros read their operands as int: in gnu89 the literal
+   -2147483648 is the negation of an unsigned long, and must still compare
+   and divide as the most negative int. */
+#define NORVA_INT(a) ((int)(a))
 #define OMint_Dadd(a, b) ((int)((unsigned)(a) + (unsigned)(b)))
 #define OMint_Dsub(a, b) ((int)((unsigned)(a) - (unsigned)(b)))
 #define OMint_Dmul(a, b) ((int)((unsigned)(a) * (unsigned)(b)))
 #define OMint_Dminus(a) ((int)(0u - (unsigned)(a)))
-#define OMint_Dabs(a) ((a) < 0 ? (int)(0u - (unsigned)(a)) : (int)(a))
-#define OMint_Dmax(a, b) ((a) > (b) ? (a) : (b))
-#define OMint_Dmin(a, b) ((a) < (b) ? (a) : (b))
-#define OMint_Dlt(a, b) ((a) < (b))
-#define OMint_Dle(a, b) ((a) <= (b))
-#define OMint_Dge(a, b) ((a) >= (b))
-#define OMint_Dgt(a, b) ((a) > (b))
-#define OMint_Dequal(a, b) ((a) == (b))
-#define OMint_Dsimilar(a, b) ((a) == (b))
-#define OMint_Dcopy(a) (a)
-#define OMint_Dzero__divide(b) ((b) == 0)
+#define OMint_Dabs(a) (NORVA_INT(a) < 0 ? (int)(0u - (unsigned)(a)) : NORVA_INT(a))
+#define OMint_Dmax(a, b) (NORVA_INT(a) > NORVA_INT(b) ? NORVA_INT(a) : NORVA_INT(b))
+#define OMint_Dmin(a, b) (NORVA_INT(a) < NORVA_INT(b) ? NORVA_INT(a) : NORVA_INT(b))
+#define OMint_Dlt(a, b) (NORVA_INT(a) < NORVA_INT(b))
+#define OMint_Dle(a, b) (NORVA_INT(a) <= NORVA_INT(b))
+#define OMint_Dge(a, b) (NORVA_INT(a) >= NORVA_INT(b))
+#define OMint_Dgt(a, b) (NORVA_INT(a) > NORVA_INT(b))
+#define OMint_Dequal(a, b) (NORVA_INT(a) == NORVA_INT(b))
+#define OMint_Dsimilar(a, b) (NORVA_INT(a) == NORVA_INT(b))
+#define OMint_Dcopy(a) NORVA_INT(a)
+#define OMint_Dzero__divide(b) (NORVA_INT(b) == 0)
 /* t1 = |b|; for a < 0, t2 = |a| mod |b| (mod) or the rounded-up quotient
    |a| / |b| (div). */
-#define NORVA_INT_MAGNITUDE(b) ((int)((b) < 0 ? 0u - (unsigned)(b) : (unsigned)(b)))
+#define NORVA_INT_MAGNITUDE(b) ((int)(NORVA_INT(b) < 0 ? 0u - (unsigned)(b) : (unsigned)(b)))
 #define OMint_Dmod(a, b, t1, t2)                                                                   \
-  ((t1) = NORVA_INT_MAGNITUDE(b),                                                                          \
-   (a) >= 0 ? (int)((unsigned)(a) % (unsigned)(t1))                                                \
-            : ((t2) = (int)((0u - (unsigned)(a)) % (unsigned)(t1))) == 0                           \
-                  ? 0                                                                              \
-                  : (int)((unsigned)(t1) - (unsigned)(t2)))
+  ((t1) = NORVA_INT_MAGNITUDE(b),                                                                  \
+   NORVA_INT(a) >= 0 ? (int)((unsigned)(a) % (unsigned)(t1))                                       \
+                     : ((t2) = (int)((0u - (unsigned)(a)) % (unsigned)(t1))) == 0                  \
+                           ? 0                                                                     \
+                           : (int)((unsigned)(t1) - (unsigned)(t2)))
 #define OMint_Ddiv(a, b, t1, t2)                                                                   \
-  ((t1) = NORVA_INT_MAGNITUDE(b),                                                                          \
-   (t2) = (a) >= 0 ? (int)((unsigned)(a) / (unsigned)(t1))                                         \
-                   : (int)(0u - ((0u - (unsigned)(a)) / (unsigned)(t1) +                           \
-                                 ((0u - (unsigned)(a)) % (unsigned)(t1) != 0))),                   \
-   (b) < 0 ? (int)(0u - (unsigned)(t2)) : (t2))
+  ((t1) = NORVA_INT_MAGNITUDE(b),                                                                  \
+   (t2) = NORVA_INT(a) >= 0 ? (int)((unsigned)(a) / (unsigned)(t1))                                \
+                            : (int)(0u - ((0u - (unsigned)(a)) / (unsigned)(t1) +                  \
+                                          ((0u - (unsigned)(a)) % (unsigned)(t1) != 0))),          \
+   NORVA_INT(b) < 0 ? (int)(0u - (unsigned)(t2)) : (t2))
 
 #define OMchar_Dc2i(ch) (ch)
 #define OMchar_Dlt(a, b) ((a) < (b))
@@ -456,21 +539,22 @@ NORVA_ENTRY(int, OFreal_D__exp__width, (void))
 NORVA_ENTRY(int, OFreal_D__unparse, (object a))
 /* Direct-value routines: the word of a double rounded to single (no range
    check), and back.  Real literals are written as OFreal_Dlit(<unparse
-   text>), a double argument. */
-NORVA_ENTRY(object, OFreal_Dlit, (double x))
-NORVA_ENTRY(object, OFreal_D__d2r, (double x))
-/* _approx and _checkrange follow the return-code convention (they signal
-   overflow and underflow); _checkrange reads errno of the pow or strtod
-   call just made. */
-NORVA_ENTRY(int, OFreal_D__approx, (double x))
-NORVA_ENTRY(int, OFreal_D__checkrange, (double x))
-/* These return a double, so C needs the real return type. */
+   text>), a double argument.  _approx and _checkrange follow the
+   return-code convention (they signal overflow and underflow);
+   _checkrange reads errno of the pow or strtod call just made.  C sees
+   prototypes for the routines of doubles, so an argument is converted to
+   double whatever its form, and the real return type. */
 #ifdef __cplusplus
-extern "C" double OFreal_D__r2d(object r);
-extern "C" double OFreal_D__huge__val(void);
-#else
-extern double OFreal_D__r2d();
-extern double OFreal_D__huge__val();
+extern "C" {
+#endif
+extern object OFreal_Dlit(double x);
+extern object OFreal_D__d2r(double x);
+extern int OFreal_D__approx(double x);
+extern int OFreal_D__checkrange(double x);
+extern double OFreal_D__r2d(object r);
+extern double OFreal_D__huge__val(void);
+#ifdef __cplusplus
+}
 #endif
 
 /* (end of real) */

@@ -19,7 +19,13 @@ typedef int object;
 typedef int bool;
 #endif
 
-/* The representation of a string: a size and that many 16-bit codes. */
+/* The representation of a string: a size and that many 16-bit codes.
+   String literals of generated code are static representations: version 3
+   declares "static STRING_REP(2) str1 = {2, {'o', 'k'}};", version 2
+   "static string_rep sl1 = {2, 'o', 'k'};" (the codes initialise the
+   flexible member; gcc and clang accept it for static objects).  Either
+   object is a representation, not a string value: the value is its
+   address, written "((string) &str1)" and "((string) &sl1)". */
 typedef struct string_rep_s {
   int size;
   unsigned short chars[];
@@ -55,21 +61,25 @@ typedef int (*itertype)();
    the address of entry 0, so entry k is oplist[k] and the count is
    oplist[-1]:
 
-       static object ol_rec3[] = {2, (object)OFint_Ddecode, (object)OFstring_Ddecode};
-       ... OFrecord_Ddecode(ol_rec3 + 1, ist) ...
+       static object ol_rec2[] = {2, (object)OFint_Ddecode, (object)OFstring_Ddecode};
+       ... OFrecord_Ddecode(ol_rec2 + 1, ist) ...
 
    The count is 1 for array and sequence, the number of fields of a record
    or struct and the number of tags of a oneof or variant; decode refuses a
    field count or a tag that does not fit it. */
 #define NORVA_OPLIST_LENGTH(oplist) (((const object *)(oplist))[-1])
 
-/* The hidden first argument of every instance of a parameterized routine. */
+/* The record behind the hidden first argument of every instance of a
+   parameterized routine; generated code declares that argument as
+   "param_info *pi" and reads pi->oplist[k] (an entry, called through a
+   proctype cast), pi->vparms[k] (a value parameter) and indexes its own
+   arrays with [pi->local_own_id] and [pi->clus_own_id]. */
 typedef struct param_info_s {
   object *oplist;
   int local_own_id;
   int clus_own_id;
   object *vparms;
-} *param_info;
+} param_info;
 
 #ifndef TRUE
 #define TRUE 1

@@ -29,4 +29,11 @@ typedef struct record_rep_s {
   object fields[];
 } record_rep;
 
+/* A value of type any: a collected cell holding the type id of the value's
+   own type and the value (see anyize and AFforce in glo.h). */
+typedef struct any_rep_s {
+  int tid;
+  object value;
+} any_rep;
+
 #endif /* NORVA_TYPE_H */

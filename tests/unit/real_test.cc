@@ -48,6 +48,7 @@ TEST(RealUnparse, TableOfFormsAndTies) {
       {0.01f, "1.e-02"},
       {1.5e-5f, "1.5e-05"},
       {1234.5f, "1234.5"},
+      {0x1.5c87fap-84f, "7.038531e-26"},
       {123456789.0f, "123456790."},
       {0.123456789f, ".12345679"},
       // Ties: the digits stay inside the open interval between the
@@ -136,6 +137,20 @@ TEST(RealUnparse, RoundTripsAMillionSinglesAndAllPowersOfTwo) {
   }
 }
 
+// Words that are no reals (made by lit or decode from any bits) print
+// without hanging and never read back as reals.
+TEST(RealUnparse, WordsThatAreNoRealsStillPrint) {
+  EXPECT_EQ(unparse(real_of(OFreal_Dlit(1e39))), "inf");
+  EXPECT_EQ(unparse(-INFINITY), "-inf");
+  EXPECT_EQ(unparse(NAN), "nan");
+  EXPECT_SIGNAL(OFreal_Dexponent(word_of(INFINITY)), "undefined");
+  for (float denormal : {std::ldexp(1.0f, -149), std::ldexp(1.0f, -133), FLT_MIN / 3}) {
+    std::string text = unparse(denormal);
+    EXPECT_SIGNAL(OFreal_Dparse(S(text.c_str())), "underflow");
+  }
+  EXPECT_SIGNAL(OFreal_Dparse(S("inf")), "bad_format");
+}
+
 TEST(RealUnparse, ShortestDigitsAndExponent) {
   struct Case {
     float value;
@@ -179,6 +194,13 @@ TEST(RealParse, DecimalSyntaxOnlyAndRangeChecks) {
       {"1.1754943e-38", 0, "underflow"},
       {"0e99999", 0.0f, nullptr},
       {"000.000", 0.0f, nullptr},
+      // The nearest double is the midpoint between this single and the
+      // next: the text must still read as this single.
+      {"7.038531e-26", 0x1.5c87fap-84f, nullptr},
+      {"-7.038531e-26", -0x1.5c87fap-84f, nullptr},
+      // A text that is the exact midpoint rounds to even.
+      {"16777217", 16777216.0f, nullptr},
+      {"16777219", 16777220.0f, nullptr},
       {"", 0, "bad_format"},
       {" 1.5", 0, "bad_format"},
       {"1.5 ", 0, "bad_format"},

@@ -7,6 +7,8 @@
 #include "ja_file.h"
 #include "stream.h"
 
+#include <gc.h>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -816,6 +818,10 @@ TEST(StreamClose, AFailedFinalFlushStillClosesTheStream) {
 TEST(StreamRead, ABufferThatCannotBeAllocatedIsNotTheEnd) {
   TempDir dir;
   object s = open_bytes(dir, "text\n");
+  // The collected heap keeps room for the signal's message: only the C
+  // heap runs out here.
+  GC_expand_hp(1 << 20);
+  OFstring_D__cs2s("warm");
   std::vector<void *> blocks;
   blocks.reserve(1 << 18);
   for (size_t size = (size_t)1 << 28; size >= 64; size /= 2) {
@@ -895,6 +901,17 @@ TEST(StreamProcess, OutputThatCannotBeWrittenAtTheEndFailsTheRun) {
   EXPECT_EQ(r.err, std::string(strerror(ENOSPC)) + "\n");
 }
 
+TEST(StreamProcess, QuitFailsTheRunWhenOutputCannotBeWritten) {
+  RunResult r = run_with_output({fixture("rt_probe"), "quit"}, "/dev/full");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, std::string(strerror(ENOSPC)) + "\n");
+  TempDir dir;
+  std::string out = dir.path("out");
+  r = run_with_output({fixture("rt_probe"), "quit"}, out.c_str());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_bytes(out), "partial");
+}
+
 TEST(StreamProcess, NewlinesFollowTheHostProfile) {
   TempDir dir;
   std::string out = dir.path("out");
@@ -935,7 +952,7 @@ struct TerminalRun {
 // pseudo-terminal without output processing (the program's bytes arrive as
 // written), following a script of output to wait for and input to send.
 TerminalRun run_on_terminal(const std::vector<std::string> &argv, const std::vector<Step> &steps,
-                            bool echo = false) {
+                            bool echo = false, const char *stdout_path = nullptr) {
   TerminalRun r;
   struct termios t = {};
   t.c_iflag = ICRNL;
@@ -951,6 +968,7 @@ TerminalRun run_on_terminal(const std::vector<std::string> &argv, const std::vec
   int master;
   pid_t pid = forkpty(&master, nullptr, &t, nullptr);
   if (pid == 0) {
+    if (stdout_path) dup2(open(stdout_path, O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
     std::vector<char *> args;
     for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
@@ -1050,6 +1068,44 @@ TEST(StreamOpen, ATerminalDeviceIsATerminalStreamOfTwoRecords) {
   EXPECT_NE(last, 0);
   close(master);
   close(slave);
+}
+
+TEST(StreamTerminal, OutputIsOnTheTerminalBeforeItWaitsForInput) {
+  // The question has no newline: it must be written before the read waits.
+  TerminalRun r = run_on_terminal({fixture("stream_probe"), "ask"}, {{"name? ", "bob\n"}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "name? hello bob\n");
+}
+
+TEST(StreamTerminal, AStopLfGivenBackDoesNotStartALine) {
+  // gets stops before the LF; the line starts after the LF is read, so the
+  // prompt comes once per line.
+  TerminalRun r = run_on_terminal({fixture("stream_probe"), "gets"},
+                                  {{"> ", "ab\ncd\n"}, {"[cd]\n> ", "\x04"}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "> [ab]\n10\n> [cd]\n> ");
+}
+
+TEST(StreamTerminal, ResetReadsOnAfterTheEndOfInput) {
+  TerminalRun r = run_on_terminal(
+      {fixture("stream_probe"), "again"},
+      {{"(norva) ", "a\n"}, {"(norva) ", "\x04"}, {"", "b\n"}, {"got:b\n(norva) ", "\x04"}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "(norva) got:a\n(norva) got:b\n(norva) ");
+}
+
+TEST(StreamTerminal, OnlyTheInputATerminal) {
+  // The primary input is a terminal stream whose output half is the
+  // terminal device: the prompt goes there, the program's output to the
+  // file.
+  TempDir dir;
+  std::string out = dir.path("out");
+  TerminalRun r =
+      run_on_terminal({fixture("stream_probe"), "echo"},
+                      {{"(norva) ", "abc\n"}, {"(norva) ", "\x04"}}, false, out.c_str());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "(norva) (norva) ");
+  EXPECT_EQ(read_bytes(out), "got:abc\n");
 }
 
 } // namespace
