@@ -7,6 +7,9 @@
 // or shrink it.
 #include "array.h"
 #include "oplist.h"
+#include "int.h"
+#include "istream.h"
+#include "pstream.h"
 
 #include <gc.h>
 
@@ -391,6 +394,71 @@ int OFarray_Dcopy1(array_rep *a) {
 
 int OFarray_D__gcd(object, object) {
   return fail("array$_gcd: not implemented");
+}
+
+// ---- print, encode, decode ----
+
+// The identifier, and for a first appearance low, size and the elements
+// from low to high with the element type's encode.  Signals pass.
+int OFarray_Dencode(object *oplist, array_rep *a, object ist) {
+  istream_rep *s = istream_of(ist);
+  bool done;
+  if (ist_put_ref(s, word(a), &done) == SIG) return SIG;
+  if (done) return RET;
+  int32_t low = array_low(a), size = array_size(a);
+  if (ist_puti(s, low) == SIG || ist_puti(s, size) == SIG) return SIG;
+  for (int64_t i = low; i < (int64_t)low + size; i++) {
+    // An element's encode may have shrunk the array.
+    if (!array_has_index(a, (int32_t)i)) return fail("unhandled exception: bounds");
+    if (op_call(oplist, 0, *array_slot(a, (int32_t)i), ist) == SIG) return SIG;
+  }
+  return RET;
+}
+
+// The array is recorded before its elements are read, so that an element
+// may refer back to it.
+int OFarray_Ddecode(object *oplist, object ist) {
+  istream_rep *s = istream_of(ist);
+  bool found;
+  object earlier;
+  if (ist_get_ref(s, ISTREAM_ARRAY, oplist, &found, &earlier) == SIG) return SIG;
+  if (found) return ret(earlier);
+  int32_t low, size;
+  if (ist_geti(s, &low) == SIG || ist_get_count(s, 1, &size) == SIG) return SIG;
+  if (!array_bounds_fit(low, size)) return ist_bad_format();
+  array_rep *a = array_alloc(low, size);
+  ist_add_decoded(s, word(a), ISTREAM_ARRAY, oplist);
+  for (int64_t i = low; i < (int64_t)low + size; i++) {
+    if (op_call(oplist, 0, ist) == SIG) return SIG;
+    if (!array_has_index(a, (int32_t)i)) return fail("unhandled exception: bounds");
+    *array_slot(a, (int32_t)i) = retval_area[0];
+  }
+  return ret(a);
+}
+
+// "[", the low bound, ".." and the size when the size reaches the maximum
+// width, then the elements in a level opened by ": ".  A signal of an
+// element's print is ignored.
+int OFarray_Dprint(object *oplist, array_rep *a, object psw) {
+  pstream_rep *ps = pstream_of(psw);
+  int32_t low = array_low(a), size = array_size(a);
+  if (ps_textc(ps, '[') == SIG || ps_text(ps, int_unparse(low)) == SIG) return SIG;
+  if (size >= ps->max_width) {
+    if (ps_text(ps, "..") == SIG || ps_text(ps, int_unparse(size)) == SIG) return SIG;
+  }
+  if (ps_start(ps, str_ascii(": ")) == SIG) return SIG;
+  // A level cut off by the depth limit shows nothing of its elements: they
+  // are not printed at all, so that an array inside itself ends.
+  if (!retval_area[0]) size = 0;
+  for (int64_t i = low; i < (int64_t)low + size; i++) {
+    if (!array_has_index(a, (int32_t)i)) break;
+    if (i > low) {
+      if (ps_pause(ps, str_ascii(", ")) == SIG) return SIG;
+      if (!retval_area[0]) break;
+    }
+    op_call(oplist, 0, *array_slot(a, (int32_t)i), psw);
+  }
+  return ps_stop(ps, str_ascii("]")) == SIG ? SIG : RET;
 }
 
 } // extern "C"

@@ -1,6 +1,8 @@
 // bool and null: the two smallest types of the value word.  A bool is 0 or
 // 1; null has the single value nil, the word 0.
 #include "int.h"
+#include "istream.h"
+#include "pstream.h"
 
 namespace norva {
 
@@ -56,6 +58,34 @@ int OFnull_Dcopy(object) {
 }
 int OFnull_D__gcd(object, object) {
   return fail("null$_gcd: not implemented");
+}
+
+// ---- print, encode, decode ----
+
+int OFbool_Dprint(object a, object ps) {
+  return ps_text(pstream_of(ps), bool_print_text(a != 0)) == SIG ? SIG : RET;
+}
+int OFbool_Dencode(object a, object ist) {
+  return ist_puti(istream_of(ist), a);
+}
+int OFbool_Ddecode(object ist) {
+  int32_t v;
+  if (ist_geti(istream_of(ist), &v) == SIG) return SIG;
+  if (v != 0 && v != 1) return ist_bad_format();
+  return ret(v);
+}
+
+int OFnull_Dprint(object, object ps) {
+  return ps_text(pstream_of(ps), null_print_text()) == SIG ? SIG : RET;
+}
+int OFnull_Dencode(object, object ist) {
+  return ist_puti(istream_of(ist), 0);
+}
+int OFnull_Ddecode(object ist) {
+  int32_t v;
+  if (ist_geti(istream_of(ist), &v) == SIG) return SIG;
+  if (v != 0) return ist_bad_format();
+  return ret(NIL);
 }
 
 } // extern "C"

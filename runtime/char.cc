@@ -1,6 +1,8 @@
 // char: 16-bit character codes 0..32382; codes above 255 are JIS X 0208
 // characters (row * 256 + column) and take two display columns.
 #include "int.h"
+#include "istream.h"
+#include "pstream.h"
 
 namespace norva {
 
@@ -66,6 +68,21 @@ int OFchar_Dwidth(object ch) {
 }
 int OFchar_D__gcd(object, object) {
   return fail("char$_gcd: not implemented");
+}
+
+// ---- print, encode, decode ----
+
+int OFchar_Dprint(object ch, object ps) {
+  return ps_text(pstream_of(ps), char_print_text(ch)) == SIG ? SIG : RET;
+}
+int OFchar_Dencode(object ch, object ist) {
+  return ist_puti(istream_of(ist), ch);
+}
+// Any word is accepted, as for int.
+int OFchar_Ddecode(object ist) {
+  int32_t v;
+  if (ist_geti(istream_of(ist), &v) == SIG) return SIG;
+  return ret(v);
 }
 
 } // extern "C"

@@ -1,6 +1,8 @@
 // date: a calendar date with a time of day, and `now`.
 #include "date.h"
 #include "platform/host.h"
+#include "istream.h"
+#include "pstream.h"
 
 #include <cstdio>
 
@@ -152,6 +154,34 @@ int AFnow(void) {
   date d = date_make(day, month, year, hour, minute, second);
   if (!d) return fail("unhandled exception: bad_format");
   return ret(d);
+}
+
+// ---- print, encode, decode ----
+
+int OFdate_Dprint(date d, object ps) {
+  if (OFdate_Dunparse(d) == SIG) return SIG;
+  return ps_text(pstream_of(ps), as_string(retval_area[0])) == SIG ? SIG : RET;
+}
+
+// Six words by value, in create's order: day, month, year, hour, minute,
+// second.
+int OFdate_Dencode(date d, object ist) {
+  istream_rep *s = istream_of(ist);
+  const int fields[] = {d->day, d->month, d->year, d->hour, d->minute, d->second};
+  for (int v : fields) {
+    if (ist_puti(s, v) == SIG) return SIG;
+  }
+  return RET;
+}
+
+int OFdate_Ddecode(object ist) {
+  istream_rep *s = istream_of(ist);
+  int32_t f[6];
+  for (int32_t &v : f) {
+    if (ist_geti(s, &v) == SIG) return SIG;
+  }
+  date d = date_make(f[0], f[1], f[2], f[3], f[4], f[5]);
+  return d ? ret(d) : ist_bad_format();
 }
 
 } // extern "C"

@@ -6,6 +6,8 @@
 #include "file_name.h"
 #include "platform/host.h"
 #include "rt_env.h"
+#include "istream.h"
+#include "pstream.h"
 
 #include <cerrno>
 #include <cstring>
@@ -722,6 +724,22 @@ int AFset__working__dir(string s) {
 
 int AFdefault__root__directory(void) {
   return ret(str_from_cs(host::default_root()));
+}
+
+// ---- print, encode, decode ----
+
+int OFfile__name_Dprint(file_name fn, object ps) {
+  return ps_text(pstream_of(ps), fn_unparse(fn)) == SIG ? SIG : RET;
+}
+int OFfile__name_Dencode(file_name fn, object ist) {
+  return OFstring_Dencode(fn_unparse(fn), ist);
+}
+// The end of the file and damage found by string$decode pass; a text that
+// is no file name is damage too.
+int OFfile__name_Ddecode(object ist) {
+  if (OFstring_Ddecode(ist) == SIG) return SIG;
+  file_name fn = fn_parse(as_string(retval_area[0]));
+  return fn ? ret(fn) : not_possible("bad format file name");
 }
 
 } // extern "C"

@@ -2,6 +2,8 @@
 // from_to and from_to_by, and the octal and hexadecimal procedures
 // i_oparse, i_ounparse, i_hparse and i_hunparse.
 #include "int.h"
+#include "istream.h"
+#include "pstream.h"
 
 #include <cstring>
 
@@ -418,6 +420,20 @@ int AFi__ounparse(object i) {
 }
 int AFi__hunparse(object i) {
   return ret(int_unparse_base(i, 16));
+}
+
+// ---- print, encode, decode ----
+
+int OFint_Dprint(object a, object ps) {
+  return ps_text(pstream_of(ps), int_unparse(a)) == SIG ? SIG : RET;
+}
+int OFint_Dencode(object a, object ist) {
+  return ist_puti(istream_of(ist), a);
+}
+int OFint_Ddecode(object ist) {
+  int32_t v;
+  if (ist_geti(istream_of(ist), &v) == SIG) return SIG;
+  return ret(v);
 }
 
 } // extern "C"

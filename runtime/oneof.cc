@@ -4,6 +4,9 @@
 // come from the compiler and are not checked; `wrong_tag` is the only signal
 // of the selector operations.
 #include "oplist.h"
+#include "int.h"
+#include "istream.h"
+#include "pstream.h"
 
 using namespace norva;
 
@@ -34,6 +37,48 @@ int value_copied(const object *oplist, oneof o) {
   object tag = o->tag;
   if (op_call(oplist, tag - 1, o->value) == SIG) return op_failed();
   return ret(cell_make(tag, retval_area[0]));
+}
+
+// The identifier, and for a first appearance the tag and the value.
+int value_encoded(const object *oplist, oneof x, object ist) {
+  istream_rep *s = istream_of(ist);
+  bool done;
+  if (ist_put_ref(s, word(x), &done) == SIG) return SIG;
+  if (done) return RET;
+  if (ist_puti(s, x->tag) == SIG) return SIG;
+  return op_call(oplist, x->tag - 1, x->value, ist);
+}
+
+// A tag outside 1..the number of tags (the oplist's length) is damage.  The
+// cell is recorded before its value is read.
+int value_decoded(const object *oplist, object ist, istream_kind kind) {
+  istream_rep *s = istream_of(ist);
+  bool found;
+  object earlier;
+  if (ist_get_ref(s, kind, oplist, &found, &earlier) == SIG) return SIG;
+  if (found) return ret(earlier);
+  int32_t tag;
+  if (ist_geti(s, &tag) == SIG) return SIG;
+  if (tag < 1 || tag > oplist_length(oplist)) return ist_bad_format();
+  oneof x = cell_make(tag, 0);
+  ist_add_decoded(s, word(x), kind, oplist);
+  if (op_call(oplist, tag - 1, ist) == SIG) return SIG;
+  x->value = retval_area[0];
+  return ret(x);
+}
+
+// "<", the tag number, ": ", the value, ">"; any signal becomes `failure`.
+int value_printed(const object *oplist, oneof x, object psw) {
+  pstream_rep *ps = pstream_of(psw);
+  object tag = x->tag;
+  if (ps_start(ps, str_ascii("<")) == SIG) return SIG;
+  // Nothing of a level cut off by the depth limit is printed, so that a
+  // cell that refers to itself ends.
+  if (retval_area[0]) {
+    if (ps_text(ps, int_unparse(tag)) == SIG || ps_text(ps, ": ") == SIG) return SIG;
+    if (op_call(oplist, tag - 1, x->value, psw) == SIG) return op_failed();
+  }
+  return ps_stop(ps, str_ascii(">")) == SIG ? SIG : RET;
 }
 
 } // namespace
@@ -71,6 +116,16 @@ int OFoneof_Dcopy(object *oplist, oneof o) {
 
 int OFoneof_D__gcd(object, object) {
   return fail("oneof$_gcd: not implemented");
+}
+
+int OFoneof_Dprint(object *oplist, oneof o, object ps) {
+  return value_printed(oplist, o, ps);
+}
+int OFoneof_Dencode(object *oplist, oneof o, object ist) {
+  return value_encoded(oplist, o, ist);
+}
+int OFoneof_Ddecode(object *oplist, object ist) {
+  return value_decoded(oplist, ist, ISTREAM_ONEOF);
 }
 
 // ---- variant ----------------------------------------------------------------
@@ -125,6 +180,16 @@ int OFvariant_Dcopy1(oneof v) {
 
 int OFvariant_D__gcd(object, object) {
   return fail("variant$_gcd: not implemented");
+}
+
+int OFvariant_Dprint(object *oplist, oneof v, object ps) {
+  return value_printed(oplist, v, ps);
+}
+int OFvariant_Dencode(object *oplist, oneof v, object ist) {
+  return value_encoded(oplist, v, ist);
+}
+int OFvariant_Ddecode(object *oplist, object ist) {
+  return value_decoded(oplist, ist, ISTREAM_VARIANT);
 }
 
 } // extern "C"

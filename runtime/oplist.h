@@ -5,7 +5,9 @@
 // Entry k of an oplist is the operation for component k+1 (the element type
 // for arrays and sequences; field or tag k+1, in alphabetical order of the
 // names, for the selector types).  Entries follow the return-code convention
-// and leave their result in retval_area[0].
+// and leave their result in retval_area[0].  The word before entry 0 holds
+// the number of entries (norva.h); decode checks a field count or a tag read
+// from a file against it.
 #pragma once
 
 #include "rt.h"
@@ -14,6 +16,10 @@ namespace norva {
 
 using op1_fn = int (*)(object);
 using op2_fn = int (*)(object, object);
+
+inline int32_t oplist_length(const object *oplist) {
+  return oplist[-1];
+}
 
 inline int op_call(const object *oplist, int k, object x) {
   return ((op1_fn)(intptr_t)oplist[k])(x);

@@ -5,6 +5,8 @@
 #include "real.h"
 #include "free_format.h"
 #include "int.h"
+#include "istream.h"
+#include "pstream.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -372,6 +374,21 @@ int OFreal_D__approx(double x) {
 int OFreal_D__checkrange(double x) {
   num_sig sig = real_checkrange(x, errno == ERANGE);
   return sig == num_sig::none ? RET : signal(sig_string(sig));
+}
+
+// ---- print, encode, decode ----
+
+int OFreal_Dprint(object a, object ps) {
+  return ps_text(pstream_of(ps), real_unparse(real_of(a))) == SIG ? SIG : RET;
+}
+// The bit pattern as one word; decode accepts any word.
+int OFreal_Dencode(object a, object ist) {
+  return ist_puti(istream_of(ist), a);
+}
+int OFreal_Ddecode(object ist) {
+  int32_t v;
+  if (ist_geti(istream_of(ist), &v) == SIG) return SIG;
+  return ret(v);
 }
 
 } // extern "C"

@@ -4,6 +4,8 @@
 // structs never change after construction and are compared by content.
 // Field numbers come from the compiler and are not checked.
 #include "oplist.h"
+#include "istream.h"
+#include "pstream.h"
 
 #include <gc.h>
 
@@ -66,6 +68,59 @@ void assign_fields(record_rep *to, const record_rep *from, int32_t n) {
   if (n > 0) memmove(to->fields, from->fields, (size_t)n * sizeof(object));
 }
 
+// The identifier, and for a first appearance the field count and the
+// fields.  Signals pass.
+int fields_encoded(const object *oplist, record_rep *x, object ist) {
+  istream_rep *s = istream_of(ist);
+  bool done;
+  if (ist_put_ref(s, word(x), &done) == SIG) return SIG;
+  if (done) return RET;
+  int32_t n = field_count(x);
+  if (ist_puti(s, n) == SIG) return SIG;
+  for (int32_t k = 0; k < n; k++) {
+    if (op_call(oplist, k, x->fields[k], ist) == SIG) return SIG;
+  }
+  return RET;
+}
+
+// A field count that is not the type's (the oplist's length) is damage.
+// The cell is recorded before its fields are read.
+int fields_decoded(const object *oplist, object ist, istream_kind kind) {
+  istream_rep *s = istream_of(ist);
+  bool found;
+  object earlier;
+  if (ist_get_ref(s, kind, oplist, &found, &earlier) == SIG) return SIG;
+  if (found) return ret(earlier);
+  int32_t n;
+  if (ist_geti(s, &n) == SIG) return SIG;
+  if (n <= 0 || n != oplist_length(oplist)) return ist_bad_format();
+  record_rep *x = cell_alloc(n);
+  ist_add_decoded(s, word(x), kind, oplist);
+  for (int32_t k = 0; k < n; k++) {
+    if (op_call(oplist, k, ist) == SIG) return SIG;
+    x->fields[k] = retval_area[0];
+  }
+  return ret(x);
+}
+
+// "{", the fields separated by ", ", "}".  A signal of a field's print is
+// ignored (records) or ends the print as `failure` (structs).
+int fields_printed(const object *oplist, record_rep *x, object psw, bool strict) {
+  pstream_rep *ps = pstream_of(psw);
+  if (ps_start(ps, str_ascii("{")) == SIG) return SIG;
+  // Nothing of a level cut off by the depth limit is printed, so that a
+  // cell that refers to itself ends.
+  int32_t n = retval_area[0] ? field_count(x) : 0;
+  for (int32_t k = 0; k < n; k++) {
+    if (k > 0) {
+      if (ps_pause(ps, str_ascii(", ")) == SIG) return SIG;
+      if (!retval_area[0]) break;
+    }
+    if (op_call(oplist, k, x->fields[k], psw) == SIG && strict) return op_failed();
+  }
+  return ps_stop(ps, str_ascii("}")) == SIG ? SIG : RET;
+}
+
 } // namespace
 
 extern "C" {
@@ -121,6 +176,16 @@ int OFrecord_D__gcd(object, object) {
   return fail("record$_gcd: not implemented");
 }
 
+int OFrecord_Dprint(object *oplist, record_rep *r, object ps) {
+  return fields_printed(oplist, r, ps, false);
+}
+int OFrecord_Dencode(object *oplist, record_rep *r, object ist) {
+  return fields_encoded(oplist, r, ist);
+}
+int OFrecord_Ddecode(object *oplist, object ist) {
+  return fields_decoded(oplist, ist, ISTREAM_RECORD);
+}
+
 // ---- struct -----------------------------------------------------------------
 
 record_rep *OFstruct_D__alloc(object n) {
@@ -159,6 +224,16 @@ int OFstruct_Dcopy(object *oplist, record_rep *s) {
 
 int OFstruct_D__gcd(object, object) {
   return fail("struct$_gcd: not implemented");
+}
+
+int OFstruct_Dprint(object *oplist, record_rep *s, object ps) {
+  return fields_printed(oplist, s, ps, true);
+}
+int OFstruct_Dencode(object *oplist, record_rep *s, object ist) {
+  return fields_encoded(oplist, s, ist);
+}
+int OFstruct_Ddecode(object *oplist, object ist) {
+  return fields_decoded(oplist, ist, ISTREAM_STRUCT);
 }
 
 } // extern "C"

@@ -3,6 +3,8 @@
 // sequence.  Signals are raised before anything is allocated.
 #include "array.h"
 #include "oplist.h"
+#include "istream.h"
+#include "pstream.h"
 
 #include <cstring>
 
@@ -213,6 +215,55 @@ int OFsequence_Dcopy(object *oplist, sequence_rep *q) {
 
 int OFsequence_D__gcd(object, object) {
   return fail("sequence$_gcd: not implemented");
+}
+
+// ---- print, encode, decode ----
+
+int OFsequence_Dencode(object *oplist, sequence_rep *q, object ist) {
+  istream_rep *s = istream_of(ist);
+  bool done;
+  if (ist_put_ref(s, word(q), &done) == SIG) return SIG;
+  if (done) return RET;
+  if (ist_puti(s, q->size) == SIG) return SIG;
+  for (int32_t j = 0; j < q->size; j++) {
+    if (op_call(oplist, 0, q->elts[j], ist) == SIG) return SIG;
+  }
+  return RET;
+}
+
+// The cell is recorded before its elements are read.
+int OFsequence_Ddecode(object *oplist, object ist) {
+  istream_rep *s = istream_of(ist);
+  bool found;
+  object earlier;
+  if (ist_get_ref(s, ISTREAM_SEQUENCE, oplist, &found, &earlier) == SIG) return SIG;
+  if (found) return ret(earlier);
+  int32_t size;
+  if (ist_get_count(s, 1, &size) == SIG) return SIG;
+  sequence_rep *q = seq_alloc(size);
+  ist_add_decoded(s, word(q), ISTREAM_SEQUENCE, oplist);
+  for (int32_t j = 0; j < size; j++) {
+    if (op_call(oplist, 0, ist) == SIG) return SIG;
+    q->elts[j] = retval_area[0];
+  }
+  return ret(q);
+}
+
+// "[", the elements separated by ", ", "]"; a signal of an element's print
+// is ignored.
+int OFsequence_Dprint(object *oplist, sequence_rep *q, object psw) {
+  pstream_rep *ps = pstream_of(psw);
+  if (ps_start(ps, str_ascii("[")) == SIG) return SIG;
+  // Nothing of a level cut off by the depth limit is printed.
+  int32_t n = retval_area[0] ? q->size : 0;
+  for (int32_t j = 0; j < n; j++) {
+    if (j > 0) {
+      if (ps_pause(ps, str_ascii(", ")) == SIG) return SIG;
+      if (!retval_area[0]) break;
+    }
+    op_call(oplist, 0, q->elts[j], psw);
+  }
+  return ps_stop(ps, str_ascii("]")) == SIG ? SIG : RET;
 }
 
 } // extern "C"

@@ -6,6 +6,7 @@
 #include "date.h"
 #include "file_name.h"
 #include "platform/host.h"
+#include "pstream.h"
 
 #include <unistd.h>
 
@@ -736,6 +737,10 @@ int OFstream_Dset__rescan(object, ...) {
 }
 int OFstream_D__reset(object, ...) {
   return noimpl("_reset");
+}
+
+int OFstream_Dprint(object, object ps) {
+  return ps_text(pstream_of(ps), "(stream)") == SIG ? SIG : RET;
 }
 
 } // extern "C"

@@ -3,6 +3,8 @@
 #include "rt.h"
 #include "array.h"
 #include "coding.h"
+#include "istream.h"
+#include "pstream.h"
 
 #include <gc.h>
 
@@ -98,6 +100,54 @@ struct chars_state {
   int n;
   int i;
 };
+
+// ---- print ----
+
+STRING_REP(3) print_dots = {3, {'.', '.', '.'}};
+STRING_REP(2) print_control = {2, {'\\', '^'}};
+STRING_REP(2) print_meta_delete = {2, {'\\', '!'}};
+STRING_REP(2) print_meta = {2, {'\\', '&'}};
+STRING_REP(1) print_backslash = {1, {'\\'}};
+
+// One character of a string's print: a prefix text and one character, or
+// for codes above 255 one text "\x" and four hexadecimal digits.
+int print_char(pstream_rep *ps, unsigned c) {
+  if (c > 255) {
+    static const char hex[] = "0123456789abcdef";
+    string t = str_alloc(6);
+    t->chars[0] = '\\';
+    t->chars[1] = 'x';
+    for (int k = 0; k < 4; k++) t->chars[2 + k] = (unsigned short)hex[(c >> (12 - 4 * k)) & 15];
+    return ps_text(ps, t);
+  }
+  bool meta = c >= 128;
+  unsigned b = c % 128;
+  string prefix = nullptr;
+  unsigned out = b;
+  if (b == 127) {
+    prefix = meta ? (string)&print_meta_delete : (string)&print_control;
+    out = '?';
+  } else if (b == '"' || b == '\\') {
+    prefix = meta ? (string)&print_meta : (string)&print_backslash;
+  } else if (b >= 32) {
+    if (meta) prefix = (string)&print_meta;
+  } else if (meta) {
+    prefix = (string)&print_meta;
+    out = b + 64;
+  } else {
+    static const char escapes[] = {8, 'b', 9, 't', 10, 'n', 11, 'v', 12, 'p', 13, 'r'};
+    prefix = (string)&print_control;
+    out = b + 64;
+    for (int k = 0; k < 12; k += 2) {
+      if ((unsigned)escapes[k] == b) {
+        prefix = (string)&print_backslash;
+        out = (unsigned)escapes[k + 1];
+      }
+    }
+  }
+  if (prefix && ps_text(ps, prefix) == SIG) return SIG;
+  return ps_textc(ps, (object)out);
+}
 
 } // namespace
 
@@ -293,6 +343,49 @@ int AFhash(string s, object n) {
   int64_t v = (int32_t)sum;
   int64_t r = v >= 0 ? v % m : (m - (-v) % m) % m;
   return ret((object)r);
+}
+
+// ---- print, encode, decode ----
+
+// The quoted form with escapes, cut with "..." after 16 * max_width + 3
+// characters (the limit computed in 64 bits, so that a huge width means no
+// limit instead of wrapping).
+int OFstring_Dprint(string s, object psw) {
+  pstream_rep *ps = pstream_of(psw);
+  int64_t limit = 16 * (int64_t)ps->max_width + 4;
+  if (ps_textc(ps, '"') == SIG) return SIG;
+  for (int i = 1; i <= s->size; i++) {
+    if (i >= limit) {
+      if (ps_text(ps, (string)&print_dots) == SIG) return SIG;
+      break;
+    }
+    if (print_char(ps, s->chars[i - 1]) == SIG) return SIG;
+  }
+  return ps_textc(ps, '"') == SIG ? SIG : RET;
+}
+
+// The size, then one word per code; no identifier (strings go by value).
+int OFstring_Dencode(string s, object ist) {
+  istream_rep *is = istream_of(ist);
+  if (ist_puti(is, s->size) == SIG) return SIG;
+  for (int i = 0; i < s->size; i++) {
+    if (ist_puti(is, s->chars[i]) == SIG) return SIG;
+  }
+  return RET;
+}
+
+int OFstring_Ddecode(object ist) {
+  istream_rep *is = istream_of(ist);
+  int32_t n;
+  if (ist_get_count(is, 4, &n) == SIG) return SIG;
+  if (n == 0) return ret(SLNULL);
+  string s = str_alloc(n);
+  for (int i = 0; i < n; i++) {
+    int32_t code;
+    if (ist_geti(is, &code) == SIG) return SIG;
+    s->chars[i] = (unsigned short)code;
+  }
+  return ret(s);
 }
 
 } // extern "C"

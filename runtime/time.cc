@@ -5,6 +5,9 @@
 // signals overflow instead of wrapping.
 #include "date.h"
 #include "int.h"
+#include "istream.h"
+#include "oplist.h"
+#include "pstream.h"
 
 #include <cstdio>
 #include <cstring>
@@ -303,6 +306,24 @@ int AFrun__time(void) {
   AF__get__runtime();
   int seconds = retval_area[0], millis = retval_area[1], micros = retval_area[2];
   return OFtime_Dcreate(0, 0, 0, seconds, millis, micros);
+}
+
+// ---- print, encode, decode ----
+
+int OFtime_Dprint(time_value t, object ps) {
+  return ps_text(pstream_of(ps), format(t, 6)) == SIG ? SIG : RET;
+}
+
+// By value, as the text of unparse.
+int OFtime_Dencode(time_value t, object ist) {
+  return OFstring_Dencode(format(t, 6), ist);
+}
+
+int OFtime_Ddecode(object ist) {
+  if (OFstring_Ddecode(ist) == SIG) return SIG;
+  if (OFtime_Dparse(as_string(retval_area[0])) == RET) return RET;
+  if (str_equal(signame, SLBAD_FORMAT)) return ist_bad_format();
+  return op_failed();
 }
 
 } // extern "C"

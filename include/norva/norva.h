@@ -55,6 +55,20 @@ typedef int (*proctype)();
 typedef int (*itertype)();
 #endif
 
+/* An operation list (oplist), as op-table.c defines it: one word holding the
+   number of entries, then the entries (routine addresses).  The oplist's
+   address, which the generic operations take and `param_info` holds, is
+   the address of entry 0, so entry k is oplist[k] and the count is
+   oplist[-1]:
+
+       static object ol_rec2[] = {2, (object)OFint_Ddecode, (object)OFstring_Ddecode};
+       ... OFrecord_Ddecode(ol_rec2 + 1, ist) ...
+
+   The count is 1 for array and sequence, the number of fields of a record
+   or struct and the number of tags of a oneof or variant; decode refuses a
+   field count or a tag that does not fit it. */
+#define NORVA_OPLIST_LENGTH(oplist) (((const object *)(oplist))[-1])
+
 /* The record behind the hidden first argument of every instance of a
    parameterized routine; generated code declares that argument as
    "param_info *pi" and reads pi->oplist[k] (an entry, called through a

@@ -375,7 +375,7 @@ TEST(ArrayConstructors, FillConsAndCreate) {
 }
 
 TEST(ArrayConstructors, FillCopyCopiesEachElementAndTurnsSignalsIntoFailure) {
-  object copy[] = {op_word(plus_1000)};
+  Ops copy{op_word(plus_1000)};
   op_calls = 0;
   ASSERT_RET(OFarray_Dfill__copy(copy, 3, 4, 1));
   EXPECT_EQ(op_calls, 4);
@@ -383,10 +383,10 @@ TEST(ArrayConstructors, FillCopyCopiesEachElementAndTurnsSignalsIntoFailure) {
   EXPECT_EQ(contents(A(retval_area[0])), (std::vector<object>{1001, 1001, 1001, 1001}));
   EXPECT_SIGNAL(OFarray_Dfill__copy(copy, 1, -1, 1), "negative_size");
 
-  object oops[] = {op_word(signal_oops1)};
+  Ops oops{op_word(signal_oops1)};
   EXPECT_SIGNAL(OFarray_Dfill__copy(oops, 1, 2, 1), "failure");
   EXPECT_EQ(failure_message(), "unhandled exception: oops");
-  object inner[] = {op_word(signal_failure1)};
+  Ops inner{op_word(signal_failure1)};
   EXPECT_SIGNAL(OFarray_Dfill__copy(inner, 1, 2, 1), "failure");
   EXPECT_EQ(failure_message(), "inner") << "a failure passes unchanged";
 }
@@ -456,7 +456,7 @@ TEST(ArrayCompare, EqualIsIdentitySimilarComparesBoundsAndElements) {
   ASSERT_RET(OFarray_Dequal(a, a));
   EXPECT_EQ(retval_area[0], 1);
 
-  object eq[] = {op_word(int_equal)};
+  Ops eq{op_word(int_equal)};
   struct Case {
     array_rep *x, *y;
     int result, calls;
@@ -475,7 +475,7 @@ TEST(ArrayCompare, EqualIsIdentitySimilarComparesBoundsAndElements) {
     ASSERT_RET(OFarray_Dsimilar1(eq, c.x, c.y));
     EXPECT_EQ(retval_area[0], c.result);
   }
-  object oops[] = {op_word(signal_oops2)};
+  Ops oops{op_word(signal_oops2)};
   EXPECT_SIGNAL(OFarray_Dsimilar(oops, a, b), "failure");
   EXPECT_EQ(failure_message(), "unhandled exception: oops");
 }
@@ -502,7 +502,7 @@ int equal_shrinking_victim(object x, object y) {
 }
 
 TEST(ArrayCompare, SimilarRereadsArraysThatTheElementOperationChanges) {
-  object growing[] = {op_word(equal_growing_victim)};
+  Ops growing{op_word(equal_growing_victim)};
   array_rep *a = make_range(1, 3, 1), *b = make_range(1, 3, 1);
   victim = a;
   op_calls = 0;
@@ -510,7 +510,7 @@ TEST(ArrayCompare, SimilarRereadsArraysThatTheElementOperationChanges) {
   EXPECT_EQ(retval_area[0], 0) << "element 2 is read from the new buffer";
   EXPECT_EQ(op_calls, 2);
 
-  object shrinking[] = {op_word(equal_shrinking_victim)};
+  Ops shrinking{op_word(equal_shrinking_victim)};
   a = make_range(1, 3, 1), b = make_range(1, 3, 1);
   victim = b;
   op_calls = 0;
@@ -530,7 +530,7 @@ int copy_shrinking_victim(object x) {
 
 TEST(ArrayCopy, CopyAppliesTheElementCopyAndCopy1SharesWords) {
   array_rep *a = make_range(-2, 3, 1);
-  object copy[] = {op_word(plus_1000)};
+  Ops copy{op_word(plus_1000)};
   ASSERT_RET(OFarray_Dcopy(copy, a));
   array_rep *b = A(retval_area[0]);
   EXPECT_NE(b, a);
@@ -544,13 +544,13 @@ TEST(ArrayCopy, CopyAppliesTheElementCopyAndCopy1SharesWords) {
   EXPECT_EQ(array_low(A(retval_area[0])), 7);
   EXPECT_EQ(array_size(A(retval_area[0])), 0);
 
-  object oops[] = {op_word(signal_oops1)};
+  Ops oops{op_word(signal_oops1)};
   EXPECT_SIGNAL(OFarray_Dcopy(oops, a), "failure");
   EXPECT_EQ(failure_message(), "unhandled exception: oops");
 }
 
 TEST(ArrayCopy, CopyRereadsAnArrayThatTheElementCopyChanges) {
-  object growing[] = {op_word(copy_growing_victim)};
+  Ops growing{op_word(copy_growing_victim)};
   victim = make_range(1, 3, 1);
   op_calls = 0;
   ASSERT_RET(OFarray_Dcopy(growing, victim));
@@ -558,7 +558,7 @@ TEST(ArrayCopy, CopyRereadsAnArrayThatTheElementCopyChanges) {
   EXPECT_EQ(array_low(b), 1);
   EXPECT_EQ(contents(b), (std::vector<object>{1001, 1099, 1003}));
 
-  object shrinking[] = {op_word(copy_shrinking_victim)};
+  Ops shrinking{op_word(copy_shrinking_victim)};
   victim = make_range(1, 3, 1);
   op_calls = 0;
   ASSERT_RET(OFarray_Dcopy(shrinking, victim));

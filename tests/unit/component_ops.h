@@ -49,6 +49,20 @@ template <class F> inline object op_word(F *f) {
   return (object)(intptr_t)f;
 }
 
+// An oplist laid out as op-table.c lays it out: the count word, then the
+// entries; it converts to the address of entry 0, which the generic
+// operations take.
+class Ops {
+public:
+  Ops(std::initializer_list<object> entries) : words_(1, (object)entries.size()) {
+    words_.insert(words_.end(), entries);
+  }
+  operator object *() { return words_.data() + 1; }
+
+private:
+  std::vector<object> words_; // routine addresses only, nothing collected
+};
+
 // Runs a built-in iterator over one argument as generated code does: the
 // body sees each yielded word; the state record is freed after the loop.
 // The return code that ended the loop is the result.

@@ -86,7 +86,7 @@ TEST(OneofConvert, O2vAndV2oMakeNewCells) {
 }
 
 TEST(OneofCompare, TagsFirstThenTheTagTypesOperation) {
-  object eq[] = {op_word(int_equal), op_word(int_equal)};
+  Ops eq{op_word(int_equal), op_word(int_equal)};
   using fn = int (*)(object *, oneof, oneof);
   struct Case {
     int t1;
@@ -114,17 +114,17 @@ TEST(OneofCompare, TagsFirstThenTheTagTypesOperation) {
   EXPECT_EQ(retval_area[0], 0);
 
   // Tag t uses entry t-1: tag 2 reaches the signalling entry.
-  object mixed[] = {op_word(int_equal), op_word(signal_oops2)};
+  Ops mixed{op_word(int_equal), op_word(signal_oops2)};
   ASSERT_RET(OFoneof_Dequal(mixed, make_oneof(1, 5), make_oneof(1, 5)));
   EXPECT_SIGNAL(OFoneof_Dequal(mixed, make_oneof(2, 5), make_oneof(2, 5)), "failure");
   EXPECT_EQ(failure_message(), "unhandled exception: oops");
-  object inner[] = {op_word(signal_failure2)};
+  Ops inner{op_word(signal_failure2)};
   EXPECT_SIGNAL(OFvariant_Dsimilar(inner, make_variant(1, 5), make_variant(1, 5)), "failure");
   EXPECT_EQ(failure_message(), "inner");
 }
 
 TEST(OneofCopy, CopiesTheValueWithTheTagTypesCopy) {
-  object copy[] = {op_word(int_copy), op_word(plus_1000)};
+  Ops copy{op_word(int_copy), op_word(plus_1000)};
   oneof o = make_oneof(2, 3);
   ASSERT_RET(OFoneof_Dcopy(copy, o));
   EXPECT_NE(O(retval_area[0]), o);
@@ -134,7 +134,7 @@ TEST(OneofCopy, CopiesTheValueWithTheTagTypesCopy) {
   ASSERT_RET(OFvariant_Dcopy(copy, v));
   EXPECT_NE(O(retval_area[0]), v);
   EXPECT_EQ(O(retval_area[0])->value, 1004);
-  object oops[] = {op_word(signal_oops1)};
+  Ops oops{op_word(signal_oops1)};
   EXPECT_SIGNAL(OFvariant_Dcopy(oops, make_variant(1, 0)), "failure");
   EXPECT_EQ(failure_message(), "unhandled exception: oops");
 

@@ -58,7 +58,7 @@ TEST(RecordLayout, AllocWritesTheSizeWordAndGetSetUseFieldNumbers) {
 // Field k is paired with oplist entry k-1.  For struct[alpha: int, Zeta: int,
 // beta: int] the order by character code is Zeta (1), alpha (2), beta (3).
 TEST(RecordLayout, FieldKUsesOplistEntryKMinusOne) {
-  object copies[] = {op_word(copy_entry0), op_word(copy_entry1), op_word(copy_entry2)};
+  Ops copies{op_word(copy_entry0), op_word(copy_entry1), op_word(copy_entry2)};
   enum { Zeta = 1, alpha = 2, beta = 3 };
   record_rep *s = OFstruct_D__alloc(3);
   s->fields[alpha - 1] = 5;
@@ -90,11 +90,11 @@ TEST(RecordAssign, CopiesAreNewCells) {
   ASSERT_RET(OFrecord_Dcopy1(r));
   EXPECT_NE(R(retval_area[0]), r);
   EXPECT_EQ(fields(retval_area[0]), (std::vector<object>{1, 2}));
-  object copy[] = {op_word(plus_1000), op_word(int_copy)};
+  Ops copy{op_word(plus_1000), op_word(int_copy)};
   ASSERT_RET(OFrecord_Dcopy(copy, r));
   EXPECT_NE(R(retval_area[0]), r);
   EXPECT_EQ(fields(retval_area[0]), (std::vector<object>{1001, 2}));
-  object oops[] = {op_word(int_copy), op_word(signal_oops1)};
+  Ops oops{op_word(int_copy), op_word(signal_oops1)};
   EXPECT_SIGNAL(OFrecord_Dcopy(oops, r), "failure");
   EXPECT_EQ(failure_message(), "unhandled exception: oops");
 
@@ -118,7 +118,7 @@ TEST(StructReplace, LeavesItsArgumentUntouched) {
 }
 
 TEST(RecordCompare, RecordSimilarAndStructEqualCompareFieldByField) {
-  object eq[] = {op_word(int_equal), op_word(int_equal), op_word(int_equal)};
+  Ops eq{op_word(int_equal), op_word(int_equal), op_word(int_equal)};
   struct Case {
     std::vector<object> x, y;
     int result, calls;
@@ -142,10 +142,10 @@ TEST(RecordCompare, RecordSimilarAndStructEqualCompareFieldByField) {
   ASSERT_RET(OFrecord_Dequal(rec({1, 2}), rec({1, 2})));
   EXPECT_EQ(retval_area[0], 0);
 
-  object oops[] = {op_word(signal_oops2)};
+  Ops oops{op_word(signal_oops2)};
   EXPECT_SIGNAL(OFstruct_Dequal(oops, st({1}), st({1})), "failure");
   EXPECT_EQ(failure_message(), "unhandled exception: oops");
-  object inner[] = {op_word(signal_failure2)};
+  Ops inner{op_word(signal_failure2)};
   EXPECT_SIGNAL(OFrecord_Dsimilar(inner, rec({1}), rec({1})), "failure");
   EXPECT_EQ(failure_message(), "inner");
 }

@@ -63,7 +63,7 @@ TEST(SequenceAccess, TwoEmptySequencesAreDistinctCellsButEqual) {
   ASSERT_RET(OFsequence_Dnew());
   sequence_rep *b = Q(retval_area[0]);
   EXPECT_NE(a, b);
-  object eq[] = {op_word(int_equal)};
+  Ops eq{op_word(int_equal)};
   ASSERT_RET(OFsequence_Dequal(eq, a, b));
   EXPECT_EQ(retval_area[0], 1);
   // Operations with an empty result make fresh cells too.
@@ -144,13 +144,13 @@ TEST(SequenceBuild, FillConcatAndSingleton) {
   EXPECT_SIGNAL(OFsequence_Dfill(-1, 7), "negative_size");
   EXPECT_SIGNAL(OFsequence_Dfill(INT_MIN, 7), "negative_size");
 
-  object copy[] = {op_word(plus_1000)};
+  Ops copy{op_word(plus_1000)};
   op_calls = 0;
   ASSERT_RET(OFsequence_Dfill__copy(copy, 2, 1));
   EXPECT_EQ(op_calls, 2);
   EXPECT_EQ(elts(retval_area[0]), (std::vector<object>{1001, 1001}));
   EXPECT_SIGNAL(OFsequence_Dfill__copy(copy, -1, 1), "negative_size");
-  object oops[] = {op_word(signal_oops1)};
+  Ops oops{op_word(signal_oops1)};
   EXPECT_SIGNAL(OFsequence_Dfill__copy(oops, 1, 1), "failure");
   EXPECT_EQ(failure_message(), "unhandled exception: oops");
 
@@ -186,7 +186,7 @@ TEST(SequenceIterators, SizeIsTakenAtTheFirstCall) {
 }
 
 TEST(SequenceCompare, EqualAndSimilarCompareElementsInOrder) {
-  object eq[] = {op_word(int_equal)};
+  Ops eq{op_word(int_equal)};
   struct Case {
     std::vector<object> x, y;
     int result, calls;
@@ -202,19 +202,19 @@ TEST(SequenceCompare, EqualAndSimilarCompareElementsInOrder) {
     ASSERT_RET(OFsequence_Dsimilar(eq, seq_of(c.x), seq_of(c.y)));
     EXPECT_EQ(retval_area[0], c.result);
   }
-  object oops[] = {op_word(signal_oops2)};
+  Ops oops{op_word(signal_oops2)};
   EXPECT_SIGNAL(OFsequence_Dequal(oops, seq_of({1}), seq_of({1})), "failure");
   EXPECT_EQ(failure_message(), "unhandled exception: oops");
-  object inner[] = {op_word(signal_failure2)};
+  Ops inner{op_word(signal_failure2)};
   EXPECT_SIGNAL(OFsequence_Dsimilar(inner, seq_of({1}), seq_of({1})), "failure");
   EXPECT_EQ(failure_message(), "inner");
 
-  object copy[] = {op_word(plus_1000)};
+  Ops copy{op_word(plus_1000)};
   sequence_rep *q = seq_of({1, 2});
   ASSERT_RET(OFsequence_Dcopy(copy, q));
   EXPECT_NE(Q(retval_area[0]), q);
   EXPECT_EQ(elts(retval_area[0]), (std::vector<object>{1001, 1002}));
-  object oops1[] = {op_word(signal_oops1)};
+  Ops oops1{op_word(signal_oops1)};
   EXPECT_SIGNAL(OFsequence_Dcopy(oops1, q), "failure");
   EXPECT_SIGNAL(OFsequence_D__gcd(0, 0), "failure");
   EXPECT_EQ(failure_message(), "sequence$_gcd: not implemented");

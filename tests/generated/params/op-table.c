@@ -19,12 +19,14 @@ int TV5_INstart__up = 2;
 object WVcalls_INlarger[2];
 bool IV_INlarger[2];
 
-static object larger0_ops[] = {(object) OFint_Dlt};
+/* Operation lists: the count word, then the entries; an oplist is the
+   address of entry 0. */
+static object larger0_ops[] = {1, (object) OFint_Dlt};
 static object larger0_vparms[] = {100};
-static param_info larger0_pi = {larger0_ops, 0, -1, larger0_vparms};
-static object larger1_ops[] = {(object) OFstring_Dlt};
+static param_info larger0_pi = {larger0_ops + 1, 0, -1, larger0_vparms};
+static object larger1_ops[] = {1, (object) OFstring_Dlt};
 static object larger1_vparms[] = {0};
-static param_info larger1_pi = {larger1_ops, 1, -1, larger1_vparms};
+static param_info larger1_pi = {larger1_ops + 1, 1, -1, larger1_vparms};
 
 int AF0larger(a, b)
      object a, b;

@@ -1,0 +1,107 @@
+// istream.h: the binary object stream's cell and its byte codec, for the
+// encode and decode operations of every type.
+//
+// An istream is a file of bytes without code conversion plus the history
+// of the objects met on it: writing, an object already written goes as its
+// 1-based identifier; reading, identifiers index the history.  Words are 4
+// bytes, most significant first.
+//
+// Decoding reads counts from a file that may be damaged, so before a cell
+// is allocated for a count the decoder asks `ist_has_bytes` whether that
+// many bytes can still follow; a count that cannot is end_of_file and
+// nothing is allocated.
+#pragma once
+
+#include "rt.h"
+
+#include <cstdio>
+
+namespace norva {
+
+enum istream_mode { ISTREAM_READ = 0, ISTREAM_WRITE = 1, ISTREAM_CLOSED = 2 };
+
+// The type generator an object of the history was decoded as.
+enum istream_kind {
+  ISTREAM_ANY = 0,
+  ISTREAM_ARRAY,
+  ISTREAM_SEQUENCE,
+  ISTREAM_RECORD,
+  ISTREAM_STRUCT,
+  ISTREAM_ONEOF,
+  ISTREAM_VARIANT,
+};
+
+constexpr int ISTREAM_BUCKETS = 1000;
+
+// A chain entry of the write-side index: an object and its identifier.
+struct istream_entry {
+  object obj;
+  int id;
+  istream_entry *next;
+};
+
+struct istream_rep {
+  FILE *file;         // null once closed
+  int mode;           // istream_mode
+  object name;        // the file_name it was opened with
+  array_rep *history; // low bound 1: the objects in order of first appearance
+  // Reading: for each object of the history, the generator and the oplist
+  // it was decoded with (ISTREAM_ANY and 0 for one recorded by add_history).
+  array_rep *kinds;
+  array_rep *oplists;
+  int64_t position; // bytes read since the start (read mode)
+  int64_t size;     // the file's size when known (a regular file), else -1
+  istream_entry *buckets[ISTREAM_BUCKETS];
+};
+
+inline istream_rep *istream_of(object s) {
+  return ptr<istream_rep>(s);
+}
+
+// The bucket of an object: its word taken unsigned, so that no address
+// gives a negative index.
+inline int istream_bucket(object w) {
+  return (int)((uint32_t)w % ISTREAM_BUCKETS);
+}
+
+// The codec, in the calling convention: RET (geti's word in *out) or SIG
+// with the stream's signal (mode errors, end_of_file, the system's text).
+int ist_puti(istream_rep *s, int32_t v);
+int ist_geti(istream_rep *s, int32_t *out);
+
+// Whether at least n more bytes can be read; true when the file's size is
+// not known (a pipe or a device).
+bool ist_has_bytes(istream_rep *s, int64_t n);
+
+// The identifier of x when it was met before on this stream; otherwise x is
+// recorded and the result is 0.
+int ist_check_history(istream_rep *s, object x);
+// Records x on the reading side, of no known type.
+void ist_add_history(istream_rep *s, object x);
+// Records x, decoded as an instance of `kind` with `oplist`.
+void ist_add_decoded(istream_rep *s, object x, istream_kind kind, const object *oplist);
+
+// ---- sharing: the steps every shareable type's encode and decode take ----
+
+// Writes x's identifier; *done is true when x was written before (the
+// identifier is all there is to write).
+int ist_put_ref(istream_rep *s, object x, bool *done);
+
+// Reads an identifier for an instance of `kind` with `oplist`.  RET with
+// *found true and the object in *obj when it is not 0, else *found false:
+// the object itself follows.  The identifier must name an object of the
+// same type, one decoded by the same generator with an oplist of the same
+// entries (which is the same representation), or one of no known type:
+// otherwise, and for one outside the history, not_possible "wrong id".  A
+// damaged file cannot make an object of one type pass for another.
+int ist_get_ref(istream_rep *s, istream_kind kind, const object *oplist, bool *found, object *obj);
+
+// Reads a count or size for a cell whose components take at least
+// `unit` bytes each: not_possible "bad format" for a negative one,
+// end_of_file for one the rest of the file cannot hold.
+int ist_get_count(istream_rep *s, int64_t unit, int32_t *out);
+
+// not_possible "bad format".
+int ist_bad_format();
+
+} // namespace norva
