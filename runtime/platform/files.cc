@@ -20,15 +20,6 @@
 
 namespace norva::host {
 
-namespace {
-
-int fail_with(int err) {
-  errno = err;
-  return err;
-}
-
-} // namespace
-
 int current_directory(std::string &out) {
   try {
     std::vector<char> buffer(512);

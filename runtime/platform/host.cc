@@ -32,15 +32,6 @@ extern char **environ;
 
 namespace norva::host {
 
-namespace {
-
-int fail_with(int err) {
-  errno = err;
-  return err;
-}
-
-} // namespace
-
 // ---- profile and installation ------------------------------------------
 
 Profile profile() {

@@ -9,10 +9,17 @@
 // reports it).  Nothing here allocates collected memory or knows CLU values.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
 namespace norva::host {
+
+// Sets errno to err and returns it: the error convention of this layer.
+inline int fail_with(int err) {
+  errno = err;
+  return err;
+}
 
 // ---- profile and installation ------------------------------------------
 

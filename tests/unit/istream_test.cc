@@ -24,23 +24,6 @@ using norva::word;
 
 namespace {
 
-class TempDir {
-public:
-  TempDir() {
-    char tmpl[] = "/tmp/norva-istream-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    if (system(cmd.c_str())) {
-    }
-  }
-  std::string path(const char *name) const { return dir_ + "/" + name; }
-
-private:
-  std::string dir_;
-};
-
 object fn(const std::string &path) {
   return word(norva::fn_parse(S(path.c_str())));
 }

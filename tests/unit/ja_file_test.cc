@@ -18,35 +18,9 @@
 #include <string>
 #include <vector>
 
+using namespace norva_test;
+
 namespace {
-
-class TempDir {
-public:
-  TempDir() {
-    char tmpl[] = "/tmp/norva-ja-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    if (system(cmd.c_str())) {
-    }
-  }
-  std::string path(const char *name) const { return dir_ + "/" + name; }
-
-private:
-  std::string dir_;
-};
-
-void write_bytes(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read_bytes(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 off_t size_of(const std::string &path) {
   struct stat st;

@@ -36,34 +36,6 @@ namespace {
 
 constexpr int END = -1; // end_of_file in a list of characters read
 
-class TempDir {
-public:
-  TempDir() {
-    char tmpl[] = "/tmp/norva-stream-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    if (system(cmd.c_str())) {
-    }
-  }
-  std::string path(const char *name) const { return dir_ + "/" + name; }
-
-private:
-  std::string dir_;
-};
-
-void write_bytes(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read_bytes(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 object file_name_of(const std::string &path) {
   return norva::word(norva::fn_parse(S(path.c_str())));
 }
@@ -845,35 +817,6 @@ std::string fixture(const char *name) {
   return std::string(NORVA_FIXTURE_DIR) + "/" + name;
 }
 
-// Runs a program with its standard output on a given file.
-RunResult run_with_output(const std::vector<std::string> &argv, const char *out_path,
-                          const std::vector<std::string> &env = {}) {
-  RunResult r;
-  char err_name[] = "/tmp/norva-test-errXXXXXX";
-  int err_fd = mkstemp(err_name);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
-  std::vector<char *> args, envp;
-  for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
-  args.push_back(nullptr);
-  for (const std::string &e : env) envp.push_back(const_cast<char *>(e.c_str()));
-  for (char **e = environ; *e; e++) envp.push_back(*e);
-  envp.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  r.err = read_bytes(err_name);
-  close(err_fd);
-  unlink(err_name);
-  return r;
-}
 
 TEST(StreamProcess, OutputIsWrittenAtTheEndWithoutAClose) {
   struct Case {
@@ -888,7 +831,7 @@ TEST(StreamProcess, OutputIsWrittenAtTheEndWithoutAClose) {
   for (const Case &c : cases) {
     TempDir dir;
     std::string out = dir.path("out");
-    RunResult r = run_with_output({fixture("stream_probe"), c.how}, out.c_str());
+    RunResult r = run_program_to({fixture("stream_probe"), c.how}, out.c_str());
     EXPECT_EQ(r.status, c.status) << c.how;
     EXPECT_EQ(r.err, c.err) << c.how;
     EXPECT_EQ(read_bytes(out), "x\n") << c.how;
@@ -896,18 +839,18 @@ TEST(StreamProcess, OutputIsWrittenAtTheEndWithoutAClose) {
 }
 
 TEST(StreamProcess, OutputThatCannotBeWrittenAtTheEndFailsTheRun) {
-  RunResult r = run_with_output({fixture("stream_probe"), "write"}, "/dev/full");
+  RunResult r = run_program_to({fixture("stream_probe"), "write"}, "/dev/full");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, std::string(strerror(ENOSPC)) + "\n");
 }
 
 TEST(StreamProcess, QuitFailsTheRunWhenOutputCannotBeWritten) {
-  RunResult r = run_with_output({fixture("rt_probe"), "quit"}, "/dev/full");
+  RunResult r = run_program_to({fixture("rt_probe"), "quit"}, "/dev/full");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, std::string(strerror(ENOSPC)) + "\n");
   TempDir dir;
   std::string out = dir.path("out");
-  r = run_with_output({fixture("rt_probe"), "quit"}, out.c_str());
+  r = run_program_to({fixture("rt_probe"), "quit"}, out.c_str());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_bytes(out), "partial");
 }
@@ -915,21 +858,21 @@ TEST(StreamProcess, QuitFailsTheRunWhenOutputCannotBeWritten) {
 TEST(StreamProcess, NewlinesFollowTheHostProfile) {
   TempDir dir;
   std::string out = dir.path("out");
-  run_with_output({fixture("stream_probe"), "image"}, out.c_str());
+  run_program_to({fixture("stream_probe"), "image"}, out.c_str());
   EXPECT_EQ(read_bytes(out), "x\n\n");
   RunResult r =
-      run_with_output({fixture("stream_probe"), "image"}, out.c_str(), {"NORVA_PLATFORM=dos"});
+      run_program_to({fixture("stream_probe"), "image"}, out.c_str(), {"NORVA_PLATFORM=dos"});
   EXPECT_EQ(r.status, 0);
   // Text writing makes CR LF; the image write of a LF stays one byte.
   EXPECT_EQ(read_bytes(out), "x\r\n\n");
-  r = run_with_output({fixture("stream_probe"), "err"}, out.c_str(), {"NORVA_PLATFORM=dos"});
+  r = run_program_to({fixture("stream_probe"), "err"}, out.c_str(), {"NORVA_PLATFORM=dos"});
   EXPECT_EQ(r.err, "e\r\n");
 }
 
 TEST(StreamProcess, PrimaryStreamsOfFilesAreNotTerminals) {
   TempDir dir;
   std::string out = dir.path("out");
-  RunResult r = run_with_output({fixture("stream_probe"), "info"}, out.c_str());
+  RunResult r = run_program_to({fixture("stream_probe"), "info"}, out.c_str());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_bytes(out),
             "input 0 output 0 same 0 error 0 distinct 1 length -1 page -1\nno name\n");

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 extern char **environ;
 
@@ -21,14 +24,19 @@ static std::string slurp(int fd) {
   return text;
 }
 
-RunResult run_program(const std::vector<std::string> &argv, const std::vector<std::string> &env) {
+static RunResult spawn(const std::vector<std::string> &argv, const std::string *out_path,
+                       const std::vector<std::string> &env) {
   RunResult r;
   char out_name[] = "/tmp/norva-test-outXXXXXX", err_name[] = "/tmp/norva-test-errXXXXXX";
-  int out_fd = mkstemp(out_name), err_fd = mkstemp(err_name);
-  if (out_fd < 0 || err_fd < 0) return r;
+  int out_fd = out_path ? -1 : mkstemp(out_name), err_fd = mkstemp(err_name);
+  if ((!out_path && out_fd < 0) || err_fd < 0) return r;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+  if (out_path)
+    posix_spawn_file_actions_addopen(&actions, 1, out_path->c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+  else
+    posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
   posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   std::vector<char *> args, envp;
@@ -45,15 +53,47 @@ RunResult run_program(const std::vector<std::string> &argv, const std::vector<st
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
-  lseek(out_fd, 0, SEEK_SET);
+  if (!out_path) {
+    lseek(out_fd, 0, SEEK_SET);
+    r.out = slurp(out_fd);
+    close(out_fd);
+    unlink(out_name);
+  }
   lseek(err_fd, 0, SEEK_SET);
-  r.out = slurp(out_fd);
   r.err = slurp(err_fd);
-  close(out_fd);
   close(err_fd);
-  unlink(out_name);
   unlink(err_name);
   return r;
+}
+
+RunResult run_program(const std::vector<std::string> &argv, const std::vector<std::string> &env) {
+  return spawn(argv, nullptr, env);
+}
+
+RunResult run_program_to(const std::vector<std::string> &argv, const std::string &out_path,
+                         const std::vector<std::string> &env) {
+  return spawn(argv, &out_path, env);
+}
+
+TempDir::TempDir() {
+  char tmpl[] = "/tmp/norva-test-XXXXXX";
+  if (mkdtemp(tmpl)) dir_ = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+}
+
+void write_bytes(const std::string &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string read_bytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
 
 } // namespace norva_test

@@ -42,11 +42,34 @@ inline std::string pending() { return ascii(signame); }
     EXPECT_EQ(norva_test::pending(), name);                                                        \
   } while (0)
 
-// Runs a program and collects its exit status and output streams.
+// Runs a program and collects its exit status and output streams.  The
+// given environment variables come before (and so override) the test's own.
 struct RunResult {
   int status = -1;
   std::string out, err;
 };
 RunResult run_program(const std::vector<std::string> &argv, const std::vector<std::string> &env = {});
+// The same with the standard output on the file out_path (r.out stays empty),
+// for programs whose output must meet a particular file such as /dev/full.
+RunResult run_program_to(const std::vector<std::string> &argv, const std::string &out_path,
+                         const std::vector<std::string> &env = {});
+
+// A fresh directory under /tmp, removed with its contents when it goes out of
+// scope.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
+  const std::string &dir() const { return dir_; }
+  std::string path(const char *name) const { return dir_ + "/" + name; }
+
+private:
+  std::string dir_;
+};
+
+void write_bytes(const std::string &path, const std::string &bytes);
+std::string read_bytes(const std::string &path);
 
 } // namespace norva_test
