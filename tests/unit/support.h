@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,23 @@ inline std::string pending() { return ascii(signame); }
   do {                                                                                             \
     ASSERT_EQ((call), SIG);                                                                        \
     EXPECT_EQ(norva_test::pending(), name);                                                        \
+  } while (0)
+
+// The statement must end the run as the runtime ends a run whose collected
+// heap cannot grow: "failure: out of memory" on the error output, status 1.
+// It runs in a fresh process of this test (the "threadsafe" death-test
+// style re-executes the test there), so the collector starts anew and no
+// state of the parent is inherited; a run that goes on is reported as
+// ending with status 0.
+#define EXPECT_OUT_OF_MEMORY(statement)                                                            \
+  do {                                                                                             \
+    GTEST_FLAG_SET(death_test_style, "threadsafe");                                                \
+    EXPECT_EXIT(                                                                                   \
+        {                                                                                          \
+          statement;                                                                               \
+          std::exit(0);                                                                            \
+        },                                                                                         \
+        testing::ExitedWithCode(1), "failure: out of memory\n$");                                  \
   } while (0)
 
 // Runs a program and collects its exit status and output streams.  The
