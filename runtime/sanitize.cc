@@ -47,11 +47,19 @@ const char *__ubsan_default_options() { return "print_stacktrace=1"; }
 
 void GC_init(void) {}
 
+// The bytes of every block handed out, as the collector counts them.
+static size_t total_bytes;
+static void *counted(void *p, size_t n) {
+  if (p) total_bytes += n;
+  return p;
+}
+size_t GC_get_total_bytes(void) { return total_bytes; }
+
 // Collected blocks start zeroed; atomic ones hold whatever malloc gives
 // (AddressSanitizer fills them with a non-zero byte).
-void *GC_malloc(size_t n) { return calloc(n, 1); }
-void *GC_malloc_atomic(size_t n) { return malloc(n); }
-void *GC_malloc_uncollectable(size_t n) { return calloc(n, 1); }
+void *GC_malloc(size_t n) { return counted(calloc(n, 1), n); }
+void *GC_malloc_atomic(size_t n) { return counted(malloc(n), n); }
+void *GC_malloc_uncollectable(size_t n) { return counted(calloc(n, 1), n); }
 
 void GC_free(void *p) { free(p); }
 
@@ -64,7 +72,7 @@ void *GC_realloc(void *p, size_t n) {
     return nullptr;
   }
   size_t old = malloc_usable_size(p);
-  void *q = realloc(p, n);
+  void *q = counted(realloc(p, n), n);
   if (q && n > old) memset((char *)q + old, 0, n - old);
   return q;
 }
