@@ -65,6 +65,15 @@ int open_descriptors() {
 
 const std::string ESC = "\x1b";
 
+// The first index where two long runs of characters differ, -1 when none.
+long first_difference(const std::vector<int> &a, const std::vector<int> &b) {
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; i++) {
+    if (a[i] != b[i]) return (long)i;
+  }
+  return a.size() == b.size() ? -1 : (long)n;
+}
+
 TEST(JaFileOutput, ByteFormsOfEachSystem) {
   struct Case {
     const char *what;
@@ -216,6 +225,80 @@ TEST(JaFileInput, SequencesSplitAcrossARefillDecodeWhole) {
     std::vector<int> want(JA_BUFSIZE - 1, 'a');
     want.insert(want.end(), c.chars.begin(), c.chars.end());
     EXPECT_EQ(got, want) << c.what;
+  }
+}
+
+// Bytes held at the end of one block that the first byte of the next does
+// not continue come out as characters with it: one full block then decodes
+// to one or two characters more than it has bytes, past JA_BUFSIZE.  Every
+// character must come out once, in order, across the three refills.
+struct ExpandingCase {
+  const char *what;
+  int system;
+  std::string held;      // the last bytes of the first block
+  std::string breaker;   // the first bytes of the second block
+  std::vector<int> out;  // what held + breaker decode to
+  char filler;           // the rest of the second block
+  std::string third;     // the third block
+  std::vector<int> tail; // what it decodes to
+};
+
+std::vector<ExpandingCase> expanding_cases() {
+  return {
+      {"sjis first byte", 2, "\x81", "0", {0x81, '0'}, 'b', "\x82\xa0", {0x2422}},
+      {"euc-jp first byte", 1, "\xb0", "0", {0xB0, '0'}, 'b', "\xb0\xa1", {0x3021}},
+      {"euc-jp single shift", 1, "\x8e", "0", {0x8E, '0'}, 'b', "\x8e\xb1", {0xB1}},
+      {"iso-2022-jp ESC (", 3, ESC + "(", "x", {0x1B, '(', 'x'}, 'b', ESC + "$B0!", {0x3021}},
+      {"iso-2022-jp ESC $", 3, ESC + "$", "x", {0x1B, '$', 'x'}, 'b', ESC + "$B0!", {0x3021}},
+      // In double-byte mode: the mode holds across the big block, whose
+      // blanks are no JIS bytes and stay single characters.
+      {"iso-2022-jp double ESC (",
+       3,
+       ESC + "$B" + ESC + "(",
+       "x",
+       {0x1B, '(', 'x'},
+       ' ',
+       "0!",
+       {0x3021}},
+      {"automatic ESC (", 4, ESC + "(", "x", {0x1B, '(', 'x'}, 'b', "\x82\xa0", {0x2422}},
+      {"automatic sjis first byte", 4, "\x81", "0", {0x81, '0'}, 'b', "\x82\xa0", {0x2422}},
+  };
+}
+
+// The file of a case and every character it decodes to.
+std::string expanding_file(const ExpandingCase &c, std::vector<int> &want) {
+  std::string lead(JA_BUFSIZE - c.held.size(), 'a');
+  std::string second = c.breaker + std::string(JA_BUFSIZE - c.breaker.size(), c.filler);
+  want.assign(lead.begin(), lead.end());
+  want.insert(want.end(), c.out.begin(), c.out.end());
+  want.insert(want.end(), JA_BUFSIZE - c.breaker.size(), (unsigned char)c.filler);
+  want.insert(want.end(), c.tail.begin(), c.tail.end());
+  return lead + c.held + second + c.third;
+}
+
+TEST(JaFileInput, ABlockThatDecodesToMoreCharactersThanBytesLosesNothing) {
+  TempDir dir;
+  std::string p = dir.path("a");
+  for (const ExpandingCase &c : expanding_cases()) {
+    SCOPED_TRACE(c.what);
+    std::vector<int> want;
+    write_bytes(p, expanding_file(c, want));
+    ja_file *f = ja_fopen(p.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ja_csys csys = {c.system, 'B', 'B'};
+    ja_setcsys(f, &csys);
+    std::vector<int> got;
+    int first_block = (int)(JA_BUFSIZE - c.held.size());
+    for (int i = 0; i < first_block; i++) got.push_back(ja_getc(f));
+    // The second refill holds more characters than a block has bytes.
+    got.push_back(ja_getc(f));
+    EXPECT_EQ(f->cnt + 1, (int)(JA_BUFSIZE - c.breaker.size() + c.out.size()));
+    EXPECT_GT(f->cnt + 1, JA_BUFSIZE);
+    for (int ch; (ch = ja_getc(f)) != -1;) got.push_back(ch);
+    EXPECT_FALSE(ja_ferror(f));
+    ja_fclose(f);
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_EQ(first_difference(got, want), -1);
   }
 }
 

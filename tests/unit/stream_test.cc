@@ -247,6 +247,48 @@ TEST(StreamText, LinesLongerThanTheBufferAndSplitCodes) {
   EXPECT_EQ(lines[2], u"end");
 }
 
+// A block whose first byte releases bytes held at the end of the block
+// before decodes to more characters than it has bytes (one refill holds
+// more than JA_BUFSIZE characters).  Lines and characters read across it
+// lose and repeat nothing.
+TEST(StreamText, ABlockThatDecodesToMoreCharactersThanBytesLosesNothing) {
+  TempDir dir;
+  const std::string ESC = "\x1b";
+  struct Case {
+    const char *what, *code;
+    std::string held, breaker; // the end of the first block, the start of the second
+    std::u16string out;        // what they decode to
+    std::string third;
+    std::u16string tail;
+  } cases[] = {
+      {"sjis first byte", "sjis", "\x81", "0", u"\x81\x30", "\x82\xa0", u"\u2422"},
+      {"ESC (", "iso-2022-jp", ESC + "(", "x", u"\x1b(x", ESC + "$B0!" + ESC + "(B", u"\u3021"},
+      {"ESC $ in double-byte mode", "iso-2022-jp", ESC + "$B" + ESC + "$", "x", u"\x1b$x",
+       "0!" + ESC + "(B", u"\u3021"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string lead(JA_BUFSIZE - c.held.size(), 'a');
+    std::string filler(JA_BUFSIZE - c.breaker.size() - 1, ' ');
+    object s = open_bytes(dir, lead + c.held + c.breaker + filler + "\n" + c.third + "\nend");
+    ASSERT_RET(OFstream_Dset__input__code(s, S(c.code)));
+    std::u16string first = std::u16string(lead.begin(), lead.end()) + c.out +
+                           std::u16string(filler.begin(), filler.end());
+    std::vector<std::u16string> lines = read_lines(s);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0] == first) << lines[0].size() << " characters, not " << first.size();
+    EXPECT_EQ(lines[1], c.tail);
+    EXPECT_EQ(lines[2], u"end");
+    // Character by character from the start: the same text.
+    ASSERT_RET(OFstream_Dreset(s));
+    std::u16string all;
+    while (OFstream_Dgetc(s) == RET) all += (char16_t)retval_area[0];
+    EXPECT_EQ(pending(), "end_of_file");
+    EXPECT_TRUE(all == first + u"\n" + c.tail + u"\nend") << all.size() << " characters";
+    EXPECT_EQ(lineno(s), 3);
+  }
+}
+
 TEST(StreamText, LineCounts) {
   TempDir dir;
   object s = open_bytes(dir, "a\nb\n\nc");
