@@ -434,26 +434,53 @@ TEST(JaFileRecords, ABufferThatCannotBeAllocatedIsAnErrorNotTheEnd) {
   write_bytes(p, "text");
   ja_file *f = ja_fopen(p.c_str(), "rb");
   ASSERT_NE(f, nullptr);
-  // Take the whole address space, then ask for the first refill.
-  std::vector<void *> blocks;
-  blocks.reserve(1 << 18);
-  for (size_t size = (size_t)1 << 28; size >= 64; size /= 2) {
-    while (blocks.size() < blocks.capacity()) {
-      void *b = malloc(size);
-      if (!b) break;
-      blocks.push_back(b);
-    }
-  }
+  // Take the whole C heap, then ask for the first refill.
+  CHeapTaken taken;
   errno = 0;
   int c = ja_getc(f);
   int err = errno, reported = ja_ferror(f);
-  for (void *b : blocks) free(b);
+  taken.release();
   EXPECT_EQ(c, -1);
   EXPECT_TRUE(reported);
   EXPECT_EQ(err, ENOMEM);
   ja_clearerr(f);
   EXPECT_EQ(ja_getc(f), 't');
   ja_fclose(f);
+}
+
+// The first write of a record allocates its buffer.  When that fails, the
+// write fails with ENOMEM, kept for ja_ferror; the record stays usable, and
+// nothing of the failed write reaches the file.
+TEST(JaFileRecords, ABufferThatCannotBeAllocatedFailsTheWrite) {
+  TempDir dir;
+  const unsigned short lost[] = {'x', 'y'}, rest[] = {'k', '!'};
+  struct Case {
+    const char *what;
+    int (*write)(ja_file *, const unsigned short *);
+  } cases[] = {
+      {"putc", [](ja_file *f, const unsigned short *t) { return ja_putc(t[0], f) < 0 ? -1 : 0; }},
+      {"fnputs", [](ja_file *f, const unsigned short *t) { return ja_fnputs(t, 2, f); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string p = dir.path(c.what);
+    ja_file *f = ja_fopen(p.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    CHeapTaken taken;
+    errno = 0;
+    int r = c.write(f, lost);
+    int err = errno, reported = ja_ferror(f);
+    taken.release();
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(err, ENOMEM);
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(f->buf, nullptr);
+    ja_clearerr(f);
+    EXPECT_EQ(ja_putc('o', f), 'o');
+    EXPECT_EQ(ja_fnputs(rest, 2, f), 0);
+    EXPECT_EQ(ja_fclose(f), 0);
+    EXPECT_EQ(read_bytes(p), "ok!");
+  }
 }
 
 // A pseudo-terminal kept open for a test: its master and the slave's name.

@@ -840,21 +840,57 @@ TEST(StreamRead, ABufferThatCannotBeAllocatedIsNotTheEnd) {
   // heap runs out here.
   GC_expand_hp(1 << 20);
   OFstring_D__cs2s("warm");
-  std::vector<void *> blocks;
-  blocks.reserve(1 << 18);
-  for (size_t size = (size_t)1 << 28; size >= 64; size /= 2) {
-    while (blocks.size() < blocks.capacity()) {
-      void *b = malloc(size);
-      if (!b) break;
-      blocks.push_back(b);
-    }
-  }
+  CHeapTaken taken;
   int r = OFstream_Dgetl(s);
-  for (void *b : blocks) free(b);
+  taken.release();
   ASSERT_EQ(r, SIG);
   EXPECT_EQ(pending(), "not_possible");
   EXPECT_EQ(message(), strerror(ENOMEM));
   OFstream_Dclose(s);
+}
+
+// The first write to a file stream allocates the layer's buffer.  When that
+// fails, every kind of write signals not_possible with the system's text;
+// the stream stays open and writes what comes once memory is back.
+TEST(StreamWrite, ABufferThatCannotBeAllocatedIsNotPossible) {
+#ifdef NORVA_C_HEAP
+  GTEST_SKIP() << "collected blocks come from the C heap in this build: it cannot run out "
+                  "while the collected heap keeps room";
+#endif
+  TempDir dir;
+  string lost = S("lost"), lost_line = S("lost\nline"), kept = S("kept");
+  struct Case {
+    const char *what;
+    std::function<int(object)> write;
+  } cases[] = {
+      {"putc", [](object s) { return OFstream_Dputc(s, 'x'); }},
+      {"putc of a newline", [](object s) { return OFstream_Dputc(s, '\n'); }},
+      {"puts", [&](object s) { return OFstream_Dputs(s, lost); }},
+      {"puts with a newline", [&](object s) { return OFstream_Dputs(s, lost_line); }},
+      {"putl", [&](object s) { return OFstream_Dputl(s, lost); }},
+      {"putc_image", [](object s) { return OFstream_Dputc__image(s, 'x'); }},
+      {"puts_image", [&](object s) { return OFstream_Dputs__image(s, lost); }},
+      {"putspace", [](object s) { return OFstream_Dputspace(s, 3); }},
+  };
+  // The collected heap keeps room for the signal's message: only the C
+  // heap runs out here.
+  GC_expand_hp(1 << 20);
+  OFstring_D__cs2s("warm");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string p = dir.path("out");
+    object s = open_stream(p, "write");
+    ASSERT_NE(s, 0);
+    CHeapTaken taken;
+    int r = c.write(s);
+    taken.release();
+    ASSERT_EQ(r, SIG);
+    EXPECT_EQ(pending(), "not_possible");
+    EXPECT_EQ(message(), strerror(ENOMEM));
+    EXPECT_RET(OFstream_Dputl(s, kept));
+    EXPECT_RET(OFstream_Dclose(s));
+    EXPECT_EQ(read_bytes(p), "kept\n");
+  }
 }
 
 // ---- processes: the primary streams and the end of a run -----------------------------

@@ -87,6 +87,22 @@ private:
   std::string dir_;
 };
 
+// Takes every block the C heap will give, the largest first, and gives them
+// back when released or destroyed: in between, malloc fails.  The collected
+// heap is not taken; a test whose code also allocates collected memory
+// makes room there first (GC_expand_hp).
+class CHeapTaken {
+public:
+  CHeapTaken();
+  ~CHeapTaken() { release(); }
+  CHeapTaken(const CHeapTaken &) = delete;
+  CHeapTaken &operator=(const CHeapTaken &) = delete;
+  void release();
+
+private:
+  std::vector<void *> blocks_;
+};
+
 void write_bytes(const std::string &path, const std::string &bytes);
 std::string read_bytes(const std::string &path);
 
