@@ -1,38 +1,87 @@
-// bench.h: a small harness: time a body over several runs, keep the median,
-// and print one row per comparison against a C or C++ reference measured in
-// the same run.
+// bench.h: a small harness.  Each comparison runs our body and its C or C++
+// reference alternately, several times, after one warm-up run of each, and
+// keeps the median of each side: machine noise then falls on both alike.
+// Each comparison prints one row of the table that bench/run heads; lines
+// that begin with two blanks are notes, printed after the table.
 #pragma once
+
+#include <gc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace bench {
 
-// Median seconds of `runs` executions of f().
-template <class F> double median_seconds(F &&f, int runs = 7) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; i++) {
-    auto a = std::chrono::steady_clock::now();
-    f();
-    auto b = std::chrono::steady_clock::now();
-    t.push_back(std::chrono::duration<double>(b - a).count());
-  }
+template <class F> double seconds(F &&f) {
+  auto a = std::chrono::steady_clock::now();
+  f();
+  auto b = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(b - a).count();
+}
+
+inline double median(std::vector<double> t) {
   std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
+  size_t n = t.size();
+  return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
+}
+
+// The number of timed runs of each side: BENCH_RUNS, else `runs`.
+inline int run_count(int runs) {
+  const char *e = std::getenv("BENCH_RUNS");
+  int n = e ? std::atoi(e) : 0;
+  return n > 0 ? n : runs;
+}
+
+struct times {
+  double ours, reference;
+};
+
+// Medians of `runs` alternating runs of ours and the reference, the order
+// swapped every other round so that neither always runs on a warmer cache.
+template <class F, class G> times compare(F &&ours, G &&reference, int runs = 7) {
+  ours();
+  reference();
+  runs = run_count(runs);
+  std::vector<double> a, b;
+  for (int r = 0; r < runs; r++) {
+    if (r % 2 == 0) {
+      a.push_back(seconds(ours));
+      b.push_back(seconds(reference));
+    } else {
+      b.push_back(seconds(reference));
+      a.push_back(seconds(ours));
+    }
+  }
+  return {median(a), median(b)};
 }
 
 // One row: ours / reference as a ratio, with the goal (the largest ratio
-// that meets it).
-inline void row(const char *name, double ours, double reference, const char *reference_name,
-                double goal) {
-  double ratio = ours / reference;
-  std::printf("%-44s %10.3f ms %10.3f ms  %-22s %6.2fx  goal <= %.2fx  %s\n", name, ours * 1e3,
-              reference * 1e3, reference_name, ratio, goal, ratio <= goal ? "met" : "MISSED");
+// that meets it) and whether it is met.
+inline void row(const char *name, times t, const char *reference_name, double goal) {
+  double ratio = t.ours / t.reference;
+  std::printf("%-38s %10.2f %10.2f  %-20s %7.3f  %6.3f  %s\n", name, t.ours * 1e3,
+              t.reference * 1e3, reference_name, ratio, goal, ratio <= goal ? "met" : "MISSED");
+  std::fflush(stdout);
+}
+
+template <class... A> void note(const char *format, A... args) {
+  std::printf("  ");
+  std::printf(format, args...);
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+// The collector's warnings about large blocks say nothing about speed.
+inline void quiet_collector() {
+  GC_set_warn_proc([](char *, GC_word) {});
 }
 
 // Keeps a value alive so the optimiser cannot drop the work.
-template <class T> inline void keep(const T &v) { asm volatile("" : : "g"(&v) : "memory"); }
+template <class T> inline void keep(const T &v) {
+  asm volatile("" : : "g"(&v) : "memory");
+}
 
 } // namespace bench

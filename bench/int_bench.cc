@@ -1,6 +1,6 @@
 // int unparse and parse against std::to_chars / std::from_chars on the same
-// million ints of every magnitude: the core into a buffer, and the CLU
-// entry points (which also make or read a runtime string).
+// million ints of every magnitude, through the CLU entry points (which
+// also make or read a runtime string).
 #include "bench.h"
 #include "int.h"
 
@@ -12,6 +12,7 @@
 
 int main() {
   GC_INIT();
+  bench::quiet_collector();
   const int count = 1000000;
   std::vector<int32_t> values(count);
   std::mt19937 rng(99);
@@ -24,32 +25,36 @@ int main() {
   }
   char buf[32];
 
-  double format = bench::median_seconds([&] {
-    for (int32_t v : values) bench::keep(norva::int_format(v, buf));
-  });
-  double to_chars = bench::median_seconds([&] {
+  auto to_chars = [&] {
     for (int32_t v : values) bench::keep(std::to_chars(buf, buf + sizeof buf, v).ptr);
-  });
-  double unparse = bench::median_seconds([&] {
-    for (int32_t v : values) bench::keep(OFint_Dunparse(v));
-  });
-  double parse_core = bench::median_seconds([&] {
-    for (const std::string &t : texts) bench::keep(norva::int_parse(std::string_view(t)).value);
-  });
-  double parse_entry = bench::median_seconds([&] {
-    for (int i = 0; i < count; i++) bench::keep(OFint_Dparse(strings[i]));
-  });
-  double from_chars = bench::median_seconds([&] {
+  };
+  auto from_chars = [&] {
     for (const std::string &t : texts) {
       int32_t v;
       std::from_chars(t.data(), t.data() + t.size(), v);
       bench::keep(v);
     }
-  });
+  };
+  bench::times unparse = bench::compare(
+      [&] {
+        for (int32_t v : values) bench::keep(OFint_Dunparse(v));
+      },
+      to_chars);
+  bench::row("int$unparse x 1M", unparse, "std::to_chars", 2.0);
+  bench::times parse = bench::compare(
+      [&] {
+        for (int i = 0; i < count; i++) bench::keep(OFint_Dparse(strings[i]));
+      },
+      from_chars);
+  bench::row("int$parse x 1M", parse, "std::from_chars", 2.0);
 
-  bench::row("int format core (1M ints, to buffer)", format, to_chars, "std::to_chars", 2.0);
-  bench::row("int$unparse (1M ints, CLU string)", unparse, to_chars, "std::to_chars", 2.0);
-  bench::row("int parse core (1M texts)", parse_core, from_chars, "std::from_chars", 2.0);
-  bench::row("int$parse (1M CLU strings)", parse_entry, from_chars, "std::from_chars", 2.0);
+  // The digits alone, into a buffer: what is left is the string.
+  bench::times format = bench::compare(
+      [&] {
+        for (int32_t v : values) bench::keep(norva::int_format(v, buf));
+      },
+      to_chars);
+  bench::note("int$unparse: its digits into a buffer alone take %.2f ms (%.2fx std::to_chars)",
+              format.ours * 1e3, format.ours / format.reference);
   return 0;
 }

@@ -14,6 +14,7 @@
 
 int main() {
   GC_INIT();
+  bench::quiet_collector();
   const int count = 1000000;
   std::vector<float> values;
   values.reserve(count);
@@ -26,34 +27,26 @@ int main() {
   }
   char buf[64];
 
-  double core = bench::median_seconds(
+  auto to_chars = [&] {
+    for (float f : values) {
+      auto r = std::to_chars(buf, buf + sizeof buf, f);
+      bench::keep(r.ptr);
+    }
+  };
+  auto printf_g = [&] {
+    for (float f : values) bench::keep(snprintf(buf, sizeof buf, "%.9g", (double)f));
+  };
+  auto unparse = [&] {
+    for (float f : values) bench::keep(OFreal_Dunparse(norva::word_of(f)));
+  };
+  bench::row("real$unparse x 1M", bench::compare(unparse, to_chars, 5), "std::to_chars float", 3.0);
+  bench::row("real$unparse x 1M", bench::compare(unparse, printf_g, 5), "snprintf %.9g", 1.0);
+  bench::times core = bench::compare(
       [&] {
         for (float f : values) bench::keep(norva::real_format(f, buf));
       },
-      5);
-  double entry = bench::median_seconds(
-      [&] {
-        for (float f : values) bench::keep(OFreal_Dunparse(norva::word_of(f)));
-      },
-      5);
-  double to_chars = bench::median_seconds(
-      [&] {
-        for (float f : values) {
-          auto r = std::to_chars(buf, buf + sizeof buf, f);
-          bench::keep(r.ptr);
-        }
-      },
-      5);
-  double printf_g = bench::median_seconds(
-      [&] {
-        for (float f : values) bench::keep(snprintf(buf, sizeof buf, "%.9g", (double)f));
-      },
-      5);
-
-  bench::row("real unparse core (1M singles, to buffer)", core, to_chars, "std::to_chars float",
-             3.0);
-  bench::row("real unparse core (1M singles, to buffer)", core, printf_g, "snprintf %.9g", 1.0);
-  bench::row("real$unparse (1M singles, CLU string)", entry, to_chars, "std::to_chars float", 3.0);
-  bench::row("real$unparse (1M singles, CLU string)", entry, printf_g, "snprintf %.9g", 1.0);
+      to_chars, 5);
+  bench::note("real$unparse: its text into a buffer alone takes %.2f ms (%.2fx std::to_chars)",
+              core.ours * 1e3, core.ours / core.reference);
   return 0;
 }

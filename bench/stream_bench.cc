@@ -98,37 +98,31 @@ void run(const char *label, unsigned kanji_share) {
     while (fgets(buf, sizeof buf, f)) got_ref++;
     fclose(f);
   };
-  // Ours and the reference alternate, and each keeps its best time: on a
-  // shared machine that compares the two under the same conditions.
-  // What getl cannot avoid: a new collected string for every line, the
-  // characters copied into it.
-  auto strings_only = [&] {
-    for (size_t i = 0; i < lines; i++) {
-      string p = pool[i % POOL];
-      string t = norva::str_alloc(p->size);
-      memcpy(t->chars, p->chars, 2 * (size_t)p->size);
-      bench::keep(t);
-    }
-  };
-  double best[5] = {1e9, 1e9, 1e9, 1e9, 1e9};
-  for (int rep = 0; rep < 7; rep++) {
-    best[0] = std::min(best[0], bench::median_seconds(write_ours, 1));
-    best[1] = std::min(best[1], bench::median_seconds(write_ref, 1));
-    best[2] = std::min(best[2], bench::median_seconds(read_ours, 1));
-    best[3] = std::min(best[3], bench::median_seconds(read_ref, 1));
-    best[4] = std::min(best[4], bench::median_seconds(strings_only, 1));
-  }
-  double write_ours_s = best[0], write_ref_s = best[1], read_ours_s = best[2], read_ref_s = best[3];
+  std::string a = std::string("putl 100 MB, ") + label, b = std::string("getl 100 MB, ") + label;
+  bench::row(a.c_str(), bench::compare(write_ours, write_ref, 5), "fputs", 1.5);
+  bench::times read = bench::compare(read_ours, read_ref, 5);
   if (got_ours != lines || got_ref != lines) {
     fprintf(stderr, "line counts differ: %zu %zu %zu\n", got_ours, got_ref, lines);
     exit(1);
   }
-  std::string a = std::string("putl 100 MB, ") + label, b = std::string("getl 100 MB, ") + label;
-  bench::row(a.c_str(), write_ours_s, write_ref_s, "fputs", 1.5);
-  bench::row(b.c_str(), read_ours_s, read_ref_s, "fgets", 1.5);
-  printf("  of which a new string per line (allocation and copy alone): %.3f ms; the rest %.2fx "
-         "fgets\n",
-         best[4] * 1e3, (read_ours_s - best[4]) / read_ref_s);
+  bench::row(b.c_str(), read, "fgets", 1.5);
+  // What getl cannot avoid: a new collected string for every line, the
+  // characters copied into it.
+  std::vector<double> t;
+  for (int r = 0; r < bench::run_count(5); r++)
+    t.push_back(bench::seconds([&] {
+      for (size_t i = 0; i < lines; i++) {
+        string p = pool[i % POOL];
+        string s = norva::str_alloc(p->size);
+        memcpy(s->chars, p->chars, 2 * (size_t)p->size);
+        bench::keep(s);
+      }
+    }));
+  double strings = bench::median(t);
+  bench::note("getl, %s: a new string per line (allocation and copy alone) takes %.2f ms, "
+              "%.2fx fgets; the rest %.2fx fgets",
+              label, strings * 1e3, strings / read.reference,
+              (read.ours - strings) / read.reference);
   unlink(ours_path.c_str());
   unlink(ref_path.c_str());
 }
@@ -137,6 +131,7 @@ void run(const char *label, unsigned kanji_share) {
 
 int main() {
   GC_INIT();
+  bench::quiet_collector();
   run("ASCII only", 0);
   run("Shift_JIS, mostly ASCII", 20);
   run("Shift_JIS, mostly kanji", 80);

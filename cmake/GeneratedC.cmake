@@ -8,9 +8,18 @@
 # mixing): gnu89 accepts it; unsigned char makes the octal escapes of codes
 # 128..255 non-negative; wrapv makes the wrapping of the inline int macros
 # defined.  Compilers that make int/pointer conversions an error by default
-# are told to keep them warnings (the link driver adds -w).
-set(NORVA_GENERATED_C_FLAGS -m32 -std=gnu89 -funsigned-char -fwrapv -Wno-error=int-conversion)
+# are told to keep them warnings (the link driver adds -w).  Programs are
+# neither compiled nor linked position-independent, like the runtime
+# library: on i386 that frees the register PIC keeps for globals.
+# A sanitizer build (cmake/Sanitize.cmake) adds its flags; in its C-heap
+# mode the runtime defines the collector's entry points and libgc is not
+# linked.
+set(NORVA_GENERATED_C_FLAGS -m32 -std=gnu89 -funsigned-char -fwrapv -Wno-error=int-conversion
+  -fno-pie -no-pie ${NORVA_SANITIZE_GENERATED_C_FLAGS})
 set(NORVA_GENERATED_C_LIBS -lgc -lstdc++ -lm)
+if(NORVA_C_HEAP)
+  list(REMOVE_ITEM NORVA_GENERATED_C_LIBS -lgc)
+endif()
 
 # The definition file's values: CC is the compiler command with the flags,
 # LIBS what follows the runtime library on the link line.

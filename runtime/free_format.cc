@@ -7,6 +7,8 @@
 #include "bignum.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace norva {
@@ -114,7 +116,7 @@ template <int N> int generate_in(double f, int e, int e2, char *digits, int *exp
 
 } // namespace
 
-int shortest_digits(double x, char *digits, int *exponent) {
+int shortest_digits_exact(double x, char *digits, int *exponent) {
   if (!std::isfinite(x)) {
     // Not a real (a word made by lit or decode): its C name, no digits.
     const char *name = std::isnan(x) ? "nan" : "inf";
@@ -162,6 +164,192 @@ int shortest_digits(double x, char *digits, int *exponent) {
   default:
     return generate(n, f, e, e2, digits, exponent);
   }
+}
+
+namespace {
+
+// ---- the same digits in fixed-size arithmetic --------------------------------
+//
+// For every normal single the digits above can be found without the
+// multi-precision numbers.  The rule they follow: with u = 2^e the gap
+// between x and the next larger single (half of it below x at a power of
+// two), the digit count m is the least one for which some m-digit decimal
+// lies strictly between x - u/2 (x - u/4) and x + u/2; of the m-digit
+// decimals there, the result is the one nearest to x, the lower on an exact
+// tie.  The loop above stops at the first m where U or U+1 is such a
+// decimal, and no other can be nearer; it never ends on a zero digit.
+//
+// Here x is scaled by 2^e2 / 10^q to integers: vr = floor(x), vp the largest
+// integer below the upper bound and vm = floor(lower bound), computed by a
+// 32 x 64-bit multiplication with 10^-q or 5^i rounded to 59 or 61 bits, a
+// precision at which the floors come out exact for every 24-bit significand
+// (the method of Adams' Ryu).  Then trailing digits are dropped while a
+// shorter decimal still lies between the bounds, keeping the last digit
+// dropped and whether everything below it was zero, which settles the
+// rounding.  Every normal single gives the same digits and exponent as the
+// loop above (checked for all of them by bench/shortest_check).
+
+constexpr int POW5_INVERSE_BITS = 59;
+constexpr int POW5_BITS = 61;
+
+// floor(2^(pow5_bits(q) - 1 + 59) / 5^q) + 1 and 5^i scaled to 61 bits.
+const uint64_t pow5_inverse[31] = {
+    576460752303423489u, 461168601842738791u, 368934881474191033u, 295147905179352826u,
+    472236648286964522u, 377789318629571618u, 302231454903657294u, 483570327845851670u,
+    386856262276681336u, 309485009821345069u, 495176015714152110u, 396140812571321688u,
+    316912650057057351u, 507060240091291761u, 405648192073033409u, 324518553658426727u,
+    519229685853482763u, 415383748682786211u, 332306998946228969u, 531691198313966350u,
+    425352958651173080u, 340282366920938464u, 544451787073501542u, 435561429658801234u,
+    348449143727040987u, 557518629963265579u, 446014903970612463u, 356811923176489971u,
+    570899077082383953u, 456719261665907162u, 365375409332725730u,
+};
+const uint64_t pow5[48] = {
+    1152921504606846976u, 1441151880758558720u, 1801439850948198400u, 2251799813685248000u,
+    1407374883553280000u, 1759218604441600000u, 2199023255552000000u, 1374389534720000000u,
+    1717986918400000000u, 2147483648000000000u, 1342177280000000000u, 1677721600000000000u,
+    2097152000000000000u, 1310720000000000000u, 1638400000000000000u, 2048000000000000000u,
+    1280000000000000000u, 1600000000000000000u, 2000000000000000000u, 1250000000000000000u,
+    1562500000000000000u, 1953125000000000000u, 1220703125000000000u, 1525878906250000000u,
+    1907348632812500000u, 1192092895507812500u, 1490116119384765625u, 1862645149230957031u,
+    1164153218269348144u, 1455191522836685180u, 1818989403545856475u, 2273736754432320594u,
+    1421085471520200371u, 1776356839400250464u, 2220446049250313080u, 1387778780781445675u,
+    1734723475976807094u, 2168404344971008868u, 1355252715606880542u, 1694065894508600678u,
+    2117582368135750847u, 1323488980084844279u, 1654361225106055349u, 2067951531382569187u,
+    1292469707114105741u, 1615587133892632177u, 2019483917365790221u, 1262177448353618888u,
+};
+
+// ceil(log2(5^e)) (1 for e = 0), floor(log10(2^e)), floor(log10(5^e)).
+inline int pow5_bits(int e) {
+  return (int)(((uint32_t)e * 1217359) >> 19) + 1;
+}
+inline int log10_pow2(int e) {
+  return (int)(((uint32_t)e * 78913) >> 18);
+}
+inline int log10_pow5(int e) {
+  return (int)(((uint32_t)e * 732923) >> 20);
+}
+
+inline bool divisible_by_5_to(uint32_t v, int p) {
+  int count = 0;
+  while (v % 5 == 0) {
+    v /= 5;
+    count++;
+  }
+  return count >= p;
+}
+
+inline bool divisible_by_2_to(uint32_t v, int p) {
+  return (v & ((1u << p) - 1)) == 0;
+}
+
+// floor(m * factor / 2^shift) for 32 < shift.
+inline uint32_t multiply_shift(uint32_t m, uint64_t factor, int shift) {
+  uint64_t low = (uint64_t)m * (uint32_t)factor;
+  uint64_t high = (uint64_t)m * (uint32_t)(factor >> 32);
+  return (uint32_t)(((low >> 32) + high) >> (shift - 32));
+}
+
+// The digits of the normal single with the given exponent and fraction
+// fields; the digit count.
+int fixed_digits(uint32_t exponent_field, uint32_t fraction, char *digits, int *exponent) {
+  int e2 = (int)exponent_field - 127 - 23 - 2;
+  uint32_t m2 = (1u << 23) | fraction;
+  // x, the upper and the lower bound times 4, in units of 2^e2.
+  uint32_t mv = 4 * m2, mp = 4 * m2 + 2, mm = 4 * m2 - 1 - (fraction != 0 ? 1 : 0);
+
+  uint32_t vr, vp, vm;
+  int e10;
+  bool vr_exact = false; // nothing below the last removed digit
+  uint32_t last_removed = 0;
+  if (e2 >= 0) {
+    int q = log10_pow2(e2);
+    e10 = q;
+    int k = POW5_INVERSE_BITS + pow5_bits(q) - 1;
+    int i = -e2 + q + k;
+    vr = multiply_shift(mv, pow5_inverse[q], i);
+    vp = multiply_shift(mp, pow5_inverse[q], i);
+    vm = multiply_shift(mm, pow5_inverse[q], i);
+    if (q != 0 && (vp - 1) / 10 <= vm / 10) {
+      // The loop below may drop nothing: the digit below vr is needed.
+      int l = POW5_INVERSE_BITS + pow5_bits(q - 1) - 1;
+      last_removed = multiply_shift(mv, pow5_inverse[q - 1], -e2 + q - 1 + l) % 10;
+    }
+    // A 26-bit mv or mp holds at most 5^10; at most one of the three is a
+    // multiple of 5.
+    if (q <= 10) {
+      if (mv % 5 == 0) {
+        vr_exact = divisible_by_5_to(mv, q);
+      } else if (divisible_by_5_to(mp, q)) {
+        vp--; // the upper bound itself is excluded
+      }
+    }
+  } else {
+    int q = log10_pow5(-e2);
+    e10 = q + e2;
+    int i = -e2 - q;
+    int k = pow5_bits(i) - POW5_BITS;
+    int j = q - k;
+    vr = multiply_shift(mv, pow5[i], j);
+    vp = multiply_shift(mp, pow5[i], j);
+    vm = multiply_shift(mm, pow5[i], j);
+    if (q != 0 && (vp - 1) / 10 <= vm / 10) {
+      j = q - 1 - (pow5_bits(i + 1) - POW5_BITS);
+      last_removed = multiply_shift(mv, pow5[i + 1], j) % 10;
+    }
+    if (q <= 1) {
+      // mv has two factors of 2 and mp one: both scale to integers.
+      vr_exact = true;
+      vp--;
+    } else if (q < 31) {
+      vr_exact = divisible_by_2_to(mv, q - 1);
+    }
+  }
+
+  int removed = 0;
+  if (vr_exact) {
+    while (vp / 10 > vm / 10) {
+      vr_exact &= last_removed == 0;
+      last_removed = vr % 10;
+      vr /= 10;
+      vp /= 10;
+      vm /= 10;
+      removed++;
+    }
+    // An exact tie keeps the lower digit.
+    if (vr_exact && last_removed == 5) last_removed = 4;
+  } else {
+    while (vp / 10 > vm / 10) {
+      last_removed = vr % 10;
+      vr /= 10;
+      vp /= 10;
+      vm /= 10;
+      removed++;
+    }
+  }
+  // vr + 1 when vr is not above the lower bound or x is nearer to it.
+  uint32_t output = vr + (vr == vm || last_removed >= 5 ? 1 : 0);
+
+  int count = 1;
+  for (uint32_t t = output; t >= 10; t /= 10) count++;
+  for (int at = count - 1; at >= 0; at--) {
+    digits[at] = (char)('0' + output % 10);
+    output /= 10;
+  }
+  digits[count] = 0;
+  *exponent = e10 + removed + count - 1;
+  return count;
+}
+
+} // namespace
+
+int shortest_digits(double x, char *digits, int *exponent) {
+  float single = (float)x;
+  uint32_t bits;
+  memcpy(&bits, &single, sizeof bits);
+  uint32_t exponent_field = (bits >> 23) & 0xFF;
+  if (x > 0 && (double)single == x && exponent_field != 0 && exponent_field != 0xFF)
+    return fixed_digits(exponent_field, bits & 0x7FFFFF, digits, exponent);
+  return shortest_digits_exact(x, digits, exponent);
 }
 
 } // namespace norva

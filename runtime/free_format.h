@@ -1,6 +1,7 @@
 // free_format.h: the shortest decimal digits of a single, by the
 // free-format printing algorithm (Steele and White's FPP2 with its fixup),
-// computed exactly on the multi-precision package.
+// computed exactly on the multi-precision package, and for normal singles
+// the same digits in fixed-size arithmetic.
 #pragma once
 
 namespace norva {
@@ -17,5 +18,10 @@ constexpr int SHORTEST_DIGITS_SIZE = SHORTEST_DIGITS_MAX + 1;
 // (never a real, but a word can be made from any bits) gives "inf" or "nan".  Where two last
 // digits are equally near, the lower one is kept.
 int shortest_digits(double x, char *digits, int *exponent);
+
+// The same by the loop on the multi-precision numbers alone, for every
+// argument; shortest_digits takes a path in fixed-size arithmetic for the
+// normal singles that gives the same digits.
+int shortest_digits_exact(double x, char *digits, int *exponent);
 
 } // namespace norva

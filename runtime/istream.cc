@@ -11,6 +11,8 @@
 #include "file_name.h"
 #include "platform/host.h"
 
+#include <gc.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -48,18 +50,82 @@ int append_history(istream_rep *s, object x) {
   return array_size(s->history);
 }
 
-// Reads n bytes (n <= 4); RET, or end_of_file when the file ends first, or
-// the system's text on a read error.
+// The bytes read ahead and not yet taken.
+int64_t ahead_count(const istream_rep *s) {
+  return s->ahead_to - s->ahead_from;
+}
+
+// A read-ahead buffer no larger than this is kept for the next count once
+// it has been emptied; a larger one is released at once.
+constexpr int64_t AHEAD_KEEP = 64 * 1024;
+// The first capacity of the read-ahead buffer.
+constexpr int64_t AHEAD_STEP = 4096;
+
+void drop_ahead(istream_rep *s) {
+  if (s->ahead) GC_free(s->ahead);
+  s->ahead = nullptr;
+  s->ahead_cap = s->ahead_from = s->ahead_to = 0;
+}
+
+// The system's text for a read error on the file (which is cleared).
+int read_error(istream_rep *s) {
+  int e = errno;
+  clearerr(s->file);
+  errno = e ? e : EIO;
+  return syserror();
+}
+
+// Reads n bytes (n <= 4), the bytes read ahead first; RET, or end_of_file
+// when the file ends first, or the system's text on a read error.
 int read_bytes(istream_rep *s, unsigned char *buf, size_t n) {
-  size_t got = fread(buf, 1, n, s->file);
+  size_t got = 0;
+  if (ahead_count(s) > 0) {
+    got = ahead_count(s) < (int64_t)n ? (size_t)ahead_count(s) : n;
+    memcpy(buf, s->ahead + s->ahead_from, got);
+    s->ahead_from += (int64_t)got;
+    if (s->ahead_from == s->ahead_to) {
+      s->ahead_from = s->ahead_to = 0;
+      if (s->ahead_cap > AHEAD_KEEP) drop_ahead(s);
+    }
+  }
+  if (got < n) {
+    size_t more = fread(buf + got, 1, n - got, s->file);
+    got += more;
+  }
   s->position += (int64_t)got;
   if (got == n) return RET;
-  if (ferror(s->file)) {
-    int e = errno;
-    clearerr(s->file);
-    errno = e ? e : EIO;
-    return syserror();
+  if (ferror(s->file)) return read_error(s);
+  clearerr(s->file);
+  return signal(SLEND_OF_FILE);
+}
+
+// Reads more of the file into the read-ahead buffer, towards n bytes
+// ahead in all and never past them.  The buffer doubles only once it is
+// full, so its capacity stays within twice the bytes that have arrived
+// (plus the first step), whatever n is.  RET when the step was read whole,
+// else end_of_file or the system's text.
+int fill_ahead(istream_rep *s, int64_t n) {
+  int64_t have = ahead_count(s);
+  if (s->ahead_from > 0) {
+    memmove(s->ahead, s->ahead + s->ahead_from, (size_t)have);
+    s->ahead_from = 0;
+    s->ahead_to = have;
   }
+  if (s->ahead_to == s->ahead_cap) {
+    int64_t cap = 2 * s->ahead_cap < AHEAD_STEP ? AHEAD_STEP : 2 * s->ahead_cap;
+    if (cap > n) cap = n;
+    unsigned char *b = (unsigned char *)gc_alloc_atomic((uint64_t)cap);
+    if (have > 0) memcpy(b, s->ahead, (size_t)have);
+    if (s->ahead) GC_free(s->ahead);
+    s->ahead = b;
+    s->ahead_cap = cap;
+  }
+  int64_t end = s->ahead_cap < n ? s->ahead_cap : n;
+  size_t want = (size_t)(end - s->ahead_to);
+  size_t got = fread(s->ahead + s->ahead_to, 1, want, s->file);
+  s->ahead_to += (int64_t)got;
+  if (got == want) return RET;
+  if (ferror(s->file)) return read_error(s);
   clearerr(s->file);
   return signal(SLEND_OF_FILE);
 }
@@ -104,12 +170,17 @@ int ist_geti(istream_rep *s, int32_t *out) {
   return RET;
 }
 
-bool ist_has_bytes(istream_rep *s, int64_t n) {
-  if (s->size < 0) return true;
-  if (s->size - s->position >= n) return true;
-  // The file may have grown since it was opened.
-  s->size = regular_size(s->file);
-  return s->size < 0 || s->size - s->position >= n;
+int ist_need_bytes(istream_rep *s, int64_t n) {
+  if (s->size >= 0) {
+    if (s->size - s->position >= n) return RET;
+    // The file may have grown since it was opened.
+    s->size = regular_size(s->file);
+    if (s->size >= 0) return s->size - s->position >= n ? RET : signal(SLEND_OF_FILE);
+  }
+  while (ahead_count(s) < n) {
+    if (fill_ahead(s, n) == SIG) return SIG;
+  }
+  return RET;
 }
 
 int ist_check_history(istream_rep *s, object x) {
@@ -163,8 +234,7 @@ int ist_get_ref(istream_rep *s, istream_kind kind, const object *oplist, bool *f
 int ist_get_count(istream_rep *s, int64_t unit, int32_t *out) {
   if (ist_geti(s, out) == SIG) return SIG;
   if (*out < 0) return ist_bad_format();
-  if (!ist_has_bytes(s, unit * *out)) return signal(SLEND_OF_FILE);
-  return RET;
+  return ist_need_bytes(s, unit * *out);
 }
 
 int ist_bad_format() {
@@ -201,6 +271,8 @@ int OFistream_Dopen(object fnw, string mode) {
   s->oplists = array_create(1);
   s->position = 0;
   s->size = s->mode == ISTREAM_READ ? regular_size(f) : -1;
+  s->ahead = nullptr;
+  s->ahead_cap = s->ahead_from = s->ahead_to = 0;
   return ret(s);
 }
 
@@ -220,6 +292,7 @@ int OFistream_Dis__closed(object sw) {
 int OFistream_Dempty(object sw) {
   istream_rep *s = istream_of(sw);
   if (s->mode != ISTREAM_READ) return cannot_read();
+  if (ahead_count(s) > 0) return ret_bool(false);
   int c = getc(s->file);
   if (c == EOF) {
     if (ferror(s->file)) {
@@ -239,6 +312,7 @@ int OFistream_Dreset(object sw) {
   if (fseek(s->file, 0, SEEK_SET) != 0) return syserror();
   clearerr(s->file);
   s->position = 0;
+  drop_ahead(s);
   if (s->mode == ISTREAM_READ) s->size = regular_size(s->file);
   clear_history(s);
   return RET;
@@ -282,6 +356,7 @@ int OFistream_Dclose(object sw) {
   FILE *f = s->file;
   s->file = nullptr;
   s->mode = ISTREAM_CLOSED;
+  drop_ahead(s);
   if (fclose(f) != 0) return syserror();
   return RET;
 }
@@ -292,6 +367,7 @@ int OFistream_Dabort(object sw) {
     FILE *f = s->file;
     s->file = nullptr;
     s->mode = ISTREAM_CLOSED;
+    drop_ahead(s);
     fclose(f);
   }
   return RET;
@@ -314,7 +390,7 @@ int OFistream_Dputi(object sw, object i) {
 
 int OFistream_Dgeti(object sw) {
   istream_rep *s = istream_of(sw);
-  int32_t v;
+  int32_t v = 0;
   if (ist_geti(s, &v) == SIG) return SIG;
   return ret(v);
 }

@@ -7,9 +7,13 @@
 // bytes, most significant first.
 //
 // Decoding reads counts from a file that may be damaged, so before a cell
-// is allocated for a count the decoder asks `ist_has_bytes` whether that
+// is allocated for a count the decoder asks `ist_need_bytes` whether that
 // many bytes can still follow; a count that cannot is end_of_file and
-// nothing is allocated.
+// nothing is allocated.  A regular file answers from its size; any other
+// input (a pipe, a device) answers by reading the bytes ahead into a
+// buffer of the stream, which grows only as bytes arrive, so that what a
+// damaged count makes the decoder allocate stays within a small multiple
+// of the bytes actually present.
 #pragma once
 
 #include "rt.h"
@@ -49,8 +53,12 @@ struct istream_rep {
   // it was decoded with (ISTREAM_ANY and 0 for one recorded by add_history).
   array_rep *kinds;
   array_rep *oplists;
-  int64_t position; // bytes read since the start (read mode)
+  int64_t position; // bytes taken by reads since the start (read mode)
   int64_t size;     // the file's size when known (a regular file), else -1
+  // Input of unknown size: bytes read from the file ahead of the reads,
+  // ahead[ahead_from .. ahead_to), taken before the file's own bytes.
+  unsigned char *ahead;
+  int64_t ahead_cap, ahead_from, ahead_to;
   istream_entry *buckets[ISTREAM_BUCKETS];
 };
 
@@ -69,9 +77,11 @@ inline int istream_bucket(object w) {
 int ist_puti(istream_rep *s, int32_t v);
 int ist_geti(istream_rep *s, int32_t *out);
 
-// Whether at least n more bytes can be read; true when the file's size is
-// not known (a pipe or a device).
-bool ist_has_bytes(istream_rep *s, int64_t n);
+// RET when at least n more bytes can be read, end_of_file when the input
+// ends first, the system's text on a read error.  On input of unknown size
+// this reads up to n bytes ahead (never more), in steps that grow with what
+// has arrived.
+int ist_need_bytes(istream_rep *s, int64_t n);
 
 // The identifier of x when it was met before on this stream; otherwise x is
 // recorded and the result is 0.

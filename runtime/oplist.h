@@ -21,10 +21,21 @@ inline int32_t oplist_length(const object *oplist) {
   return oplist[-1];
 }
 
-inline int op_call(const object *oplist, int k, object x) {
+// An entry is called with words whatever C types its definition gives its
+// arguments (string, record, ... are pointers, passed as one word like an
+// object on i386), as generated code calls every routine.  Clang's check
+// of the called function's type reports exactly that, so these two calls
+// are left out of it.
+#if defined(__clang__)
+#define NORVA_ANY_WORD_TYPES __attribute__((no_sanitize("function")))
+#else
+#define NORVA_ANY_WORD_TYPES
+#endif
+
+NORVA_ANY_WORD_TYPES inline int op_call(const object *oplist, int k, object x) {
   return ((op1_fn)(intptr_t)oplist[k])(x);
 }
-inline int op_call(const object *oplist, int k, object x, object y) {
+NORVA_ANY_WORD_TYPES inline int op_call(const object *oplist, int k, object x, object y) {
   return ((op2_fn)(intptr_t)oplist[k])(x, y);
 }
 

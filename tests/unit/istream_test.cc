@@ -8,6 +8,8 @@
 #include "file_name.h"
 #include "istream.h"
 
+#include <gc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -646,6 +648,151 @@ TEST_F(Istream, EndOfFileInTheMiddleOfAValue) {
   EXPECT_EQ(norva::array_low(b), 3);
   EXPECT_EQ(*norva::array_slot(b, 3), *norva::array_slot(b, 4));
   close(s);
+}
+
+// ---- input of unknown size ---------------------------------------------------
+
+// A pipe that a child process fills with `bytes` and then closes; its read
+// end is opened as an istream through its /dev/fd path, so the stream has
+// no size to go by.
+class PipeInput {
+public:
+  explicit PipeInput(const std::vector<unsigned char> &bytes) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      size_t done = 0;
+      while (done < bytes.size()) {
+        ssize_t n = write(fds[1], bytes.data() + done, bytes.size() - done);
+        if (n <= 0) _exit(1);
+        done += (size_t)n;
+      }
+      _exit(0);
+    }
+    ::close(fds[1]);
+    fd_ = fds[0];
+  }
+  ~PipeInput() {
+    ::close(fd_); // a child still writing ends on the broken pipe
+    int status;
+    waitpid(pid_, &status, 0);
+  }
+  PipeInput(const PipeInput &) = delete;
+  PipeInput &operator=(const PipeInput &) = delete;
+  object open() { return open_ist("/dev/fd/" + std::to_string(fd_), "read"); }
+
+private:
+  int fd_ = -1;
+  pid_t pid_ = -1;
+};
+
+std::vector<unsigned char> operator+(std::vector<unsigned char> a,
+                                     const std::vector<unsigned char> &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// `n` words of value 1: the codes or elements that did arrive.
+std::vector<unsigned char> ones(size_t n) {
+  std::vector<unsigned char> out;
+  for (size_t i = 0; i < n; i++) out.insert(out.end(), {0, 0, 0, 1});
+  return out;
+}
+
+// A size or count larger than what a pipe holds is end_of_file, and what
+// the decoder allocates on the way is bounded by the bytes that arrived,
+// not by the count (the collector's count of allocated bytes, a
+// correctness measure: a count of 2^20 codes would otherwise take 2 MB, and
+// 2^31-1 ends the process out of memory).
+TEST_F(Istream, CountsLargerThanAPipeHoldsAreEndOfFileWithoutAllocating) {
+  struct Case {
+    const char *what;
+    decoder decode;
+    std::vector<unsigned char> bytes;
+  };
+  const Case cases[] = {
+      {"string of 2^31-1 codes", d_string, be({0x7FFFFFFF}) + ones(1)},
+      {"string of 2^20 codes", d_string, be({0x00100000}) + ones(3)},
+      {"string of 2^20 codes, 50000 there", d_string, be({0x00100000}) + ones(50000)},
+      {"string one code short", d_string, be({100}) + ones(99)},
+      {"array of 2^31-1 elements", d_array, be({0, 1, 0x7FFFFFFF}) + ones(2)},
+      {"array of 2^30 elements", d_array, be({0, 1, 0x40000000}) + ones(1)},
+      {"array of 2^20 elements, 50000 there", d_array, be({0, 1, 0x00100000}) + ones(50000)},
+      {"sequence of 2^31-1 elements", d_sequence, be({0, 0x7FFFFFFF})},
+      {"sequence of 2^20 elements, 50000 there", d_sequence, be({0, 0x00100000}) + ones(50000)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    PipeInput in(c.bytes);
+    object r = in.open();
+    size_t before = GC_get_total_bytes();
+    ASSERT_EQ(c.decode(r), SIG);
+    size_t allocated = GC_get_total_bytes() - before;
+    EXPECT_EQ(pending(), "end_of_file");
+    EXPECT_LE(allocated, 4 * c.bytes.size() + 64 * 1024);
+    close(r);
+  }
+}
+
+// Values read from a pipe are the values written, and each decode takes
+// exactly its own bytes: what follows is still there for the next read.
+TEST_F(Istream, ValuesReadFromAPipeAreWholeAndTakeOnlyTheirBytes) {
+  const int n = 5000; // more elements than the first read-ahead step holds
+  sequence_rep *q = OFsequence_D__alloc(n);
+  for (int j = 0; j < n; j++) q->elts[j] = j * 7;
+  object w = writer();
+  EXPECT_RET(OFstring_Dencode(S("hello"), w));
+  EXPECT_RET(OFsequence_Dencode(int_encode, q, w));
+  EXPECT_RET(OFarray_Dencode(int_encode, int_array(-2, {10, 20, 30}), w));
+  EXPECT_RET(OFstring_Dencode(S(""), w));
+  EXPECT_RET(OFistream_Dputi(w, 77));
+  EXPECT_RET(OFistream_Dputc(w, 'z'));
+  close(w);
+
+  PipeInput in(file_bytes(file));
+  object r = in.open();
+  ASSERT_RET(OFstring_Ddecode(r));
+  EXPECT_EQ(ascii(retval_area[0]), "hello");
+  ASSERT_RET(OFsequence_Ddecode(int_decode, r));
+  sequence_rep *q2 = ptr<sequence_rep>(retval_area[0]);
+  ASSERT_EQ(q2->size, n);
+  EXPECT_EQ(memcmp(q2->elts, q->elts, sizeof(object) * n), 0);
+  ASSERT_RET(OFarray_Ddecode(int_decode, r));
+  array_rep *a = ptr<array_rep>(retval_area[0]);
+  EXPECT_EQ(norva::array_low(a), -2);
+  ASSERT_EQ(norva::array_size(a), 3);
+  EXPECT_EQ(*norva::array_slot(a, 0), 30);
+  ASSERT_RET(OFstring_Ddecode(r));
+  EXPECT_EQ(ascii(retval_area[0]), "");
+  ASSERT_RET(OFistream_Dempty(r));
+  EXPECT_EQ(retval_area[0], 0);
+  ASSERT_RET(OFistream_Dgeti(r));
+  EXPECT_EQ(retval_area[0], 77);
+  ASSERT_RET(OFistream_Dgetc(r));
+  EXPECT_EQ(retval_area[0], 'z');
+  ASSERT_RET(OFistream_Dempty(r));
+  EXPECT_EQ(retval_area[0], 1);
+  close(r);
+}
+
+// After a count the pipe could not hold, the bytes that did arrive are
+// still read in order.
+TEST_F(Istream, BytesReadAheadForARefusedCountAreStillThere) {
+  PipeInput in(be({9, 'a', 'b'}) + std::vector<unsigned char>{'c'});
+  object r = in.open();
+  EXPECT_SIGNAL(OFstring_Ddecode(r), "end_of_file");
+  ASSERT_RET(OFistream_Dempty(r));
+  EXPECT_EQ(retval_area[0], 0);
+  ASSERT_RET(OFistream_Dgeti(r));
+  EXPECT_EQ(retval_area[0], 'a');
+  ASSERT_RET(OFistream_Dgeti(r));
+  EXPECT_EQ(retval_area[0], 'b');
+  ASSERT_RET(OFistream_Dgetc(r));
+  EXPECT_EQ(retval_area[0], 'c');
+  EXPECT_SIGNAL(OFistream_Dgetc(r), "end_of_file");
+  close(r);
 }
 
 // Signals of a component's encode or decode pass unchanged.

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 using namespace norva_test;
@@ -132,6 +133,61 @@ TEST(RealUnparse, RoundTripsAMillionSinglesAndAllPowersOfTwo) {
     memcpy(&f, &w, sizeof f);
     if (!std::isfinite(f) || (f != 0 && std::fabs(f) < FLT_MIN)) continue;
     check_round_trip(f);
+    if (HasFatalFailure()) return;
+    done++;
+  }
+}
+
+// The fixed-size path of shortest_digits against the loop on the
+// multi-precision numbers: exact ties between two last digits (which keep
+// the lower), values next to the gap bounds of every power of ten and two,
+// the significands whose bounds are multiples of 5^10, and random singles.
+TEST(RealUnparse, FixedSizePathGivesTheDigitsOfTheLoop) {
+  auto agree = [](float x) {
+    char fast[norva::SHORTEST_DIGITS_SIZE], loop[norva::SHORTEST_DIGITS_SIZE];
+    int fast_exponent, loop_exponent;
+    int m = norva::shortest_digits(x, fast, &fast_exponent);
+    int n = norva::shortest_digits_exact(x, loop, &loop_exponent);
+    ASSERT_EQ(std::string(fast, m), std::string(loop, n)) << std::hexfloat << x;
+    ASSERT_EQ(fast_exponent, loop_exponent) << std::hexfloat << x;
+  };
+  // Exact ties: 2097159.75 lies halfway between 2097159.7 and .8, both
+  // within the gap; so do its neighbours with three quarters.
+  for (float tie : {2097159.75f, 2097160.75f, 2097161.75f}) {
+    ASSERT_EQ(unparse(tie), std::to_string((long)tie) + ".7");
+    agree(tie);
+  }
+  for (int e = -126; e <= 127; e++) {
+    float p = std::ldexp(1.0f, e);
+    for (float x : {p, std::nextafterf(p, 0), std::nextafterf(p, INFINITY)}) agree(x);
+    if (HasFatalFailure()) return;
+  }
+  for (int k = -37; k <= 38; k++) {
+    float p = std::strtof(("1e" + std::to_string(k)).c_str(), nullptr);
+    float x = p;
+    for (int i = 0; i < 3; i++, x = std::nextafterf(x, 0)) agree(x);
+    x = p;
+    for (int i = 0; i < 3; i++, x = std::nextafterf(x, INFINITY)) agree(x);
+    if (HasFatalFailure()) return;
+  }
+  // 4 * 9765625 = 4 * 5^10 and 4 * 14648437 + 2 = 6 * 5^10, with exponent
+  // fields 186..188 where x is scaled by 10^-10.
+  for (uint32_t field = 186; field <= 188; field++) {
+    for (uint32_t m : {9765625u, 14648437u}) {
+      uint32_t bits = field << 23 | (m & 0x7FFFFF);
+      float x;
+      memcpy(&x, &bits, sizeof x);
+      agree(x);
+    }
+  }
+  for (float x : {FLT_MIN, FLT_MAX, 1.0f, 0.1f, 1.0f / 3, 62244632.0f, 131766544.0f}) agree(x);
+  std::mt19937 rng(77);
+  for (int done = 0; done < 300000;) {
+    uint32_t w = rng() & 0x7FFFFFFF;
+    float f;
+    memcpy(&f, &w, sizeof f);
+    if (!std::isfinite(f) || f < FLT_MIN) continue;
+    agree(f);
     if (HasFatalFailure()) return;
     done++;
   }

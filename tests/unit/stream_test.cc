@@ -788,6 +788,10 @@ TEST(StreamClose, AFailedFinalFlushStillClosesTheStream) {
 }
 
 TEST(StreamRead, ABufferThatCannotBeAllocatedIsNotTheEnd) {
+#ifdef NORVA_C_HEAP
+  GTEST_SKIP() << "collected blocks come from the C heap in this build: it cannot run out "
+                  "while the collected heap keeps room";
+#endif
   TempDir dir;
   object s = open_bytes(dir, "text\n");
   // The collected heap keeps room for the signal's message: only the C
