@@ -23,6 +23,10 @@ std::u16string unparse(file_name fn) {
   return text(call(OFfile__name_Dunparse(fn)));
 }
 
+std::u16string host_path(file_name fn) {
+  return text(call(AFfile__name__to__string(fn)));
+}
+
 std::u16string dir_of(file_name fn) {
   return text(call(OFfile__name_Dget__dir(fn)));
 }

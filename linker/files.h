@@ -22,7 +22,10 @@ file_name make_file_name(std::u16string_view dir, std::u16string_view name,
                          std::u16string_view suffix);
 // file_name$parse; signals bad_format.
 file_name parse_file_name(std::u16string_view text);
+// file_name$unparse: the profile's written form, for messages to the user.
 std::u16string unparse(file_name fn);
+// file_name_to_string: the host path, for command lines and the host.
+std::u16string host_path(file_name fn);
 std::u16string dir_of(file_name fn);
 std::u16string name_of(file_name fn);
 std::u16string suffix_of(file_name fn);

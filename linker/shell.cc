@@ -32,10 +32,7 @@ bool safe_in_word(char16_t c) {
 
 std::u16string shell_word(std::u16string_view name) {
   std::u16string word;
-  if (!name.empty() && name[0] == '-') {
-    word = u".";
-    word += (char16_t)clu::call(AF__path__delimiter());
-  }
+  if (!name.empty() && name[0] == '-') word = u"./";
   word += name;
   bool safe = !word.empty();
   for (char16_t c : word) safe = safe && safe_in_word(c);

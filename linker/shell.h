@@ -6,14 +6,14 @@
 
 namespace linker {
 
-// A file name as one word of a shell command line that names that file and
-// nothing else.  Names of letters, digits and "_./+,:@%-" only are written
-// as they are; any other name (blanks, quotes, "$", "`", ";", "|", "&",
-// parentheses, "<", ">", "*", "?", "~", "=", backslashes, characters beyond
-// ASCII, whose Shift_JIS bytes may be any of these, and the empty name) is
-// put in single quotes, a quote inside it written as '\''.  A name that
-// begins with "-" gets "." and the path delimiter in front, so that no
-// program takes it for an option.
+// A host path (file_name_to_string's, never the profile's written form) as
+// one word of a shell command line that names that file and nothing else.
+// Paths of letters, digits and "_./+,:@%-" only are written as they are;
+// any other path (blanks, quotes, "$", "`", ";", "|", "&", parentheses,
+// "<", ">", "*", "?", "~", "=", backslashes, characters beyond ASCII, whose
+// Shift_JIS bytes may be any of these, and the empty path) is put in single
+// quotes, a quote inside it written as '\''.  A path that begins with "-"
+// gets "./" in front, so that no program takes it for an option.
 std::u16string shell_word(std::u16string_view name);
 
 // Runs a command line through the shell (the C library's system), its text

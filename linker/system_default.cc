@@ -20,7 +20,7 @@ std::u16string system_default::root_file(std::u16string_view dir, std::u16string
     path += u"/";
     path += dir;
   }
-  return unparse(expand_home(make_file_name(path, name, suffix)));
+  return host_path(make_file_name(path, name, suffix));
 }
 
 // The root's directories are file names too: a root whose path holds a

@@ -45,7 +45,7 @@ struct system_default {
   static std::u16string default_libs();
   // a.out in the current directory.
   static file_name default_output();
-  // The root-expanded ~CLU/<dir>/<name>.<suffix>, unparsed.
+  // The host path of ~CLU/<dir>/<name>.<suffix>, for a command line.
   static std::u16string root_file(std::u16string_view dir, std::u16string_view name,
                                   std::u16string_view suffix = u"");
 };

@@ -108,12 +108,12 @@ std::u16string target::expand_action() const {
     if (c != u'$' || i + 1 == n) {
       out += c;
     } else if (action[i + 1] == u'@') {
-      out += shell_word(unparse(name));
+      out += shell_word(host_path(name));
       i++;
     } else if (action[i + 1] == u'<') {
       for (size_t k = 0; k < prereqs.size(); k++) {
         if (k > 0) out += u' ';
-        out += shell_word(unparse(prereqs[k]->name));
+        out += shell_word(host_path(prereqs[k]->name));
       }
       i++;
     } else {
@@ -140,7 +140,7 @@ std::vector<target_ptr> source_targets(const user &u) {
     file_name c = make_file_name(dir_of(o), name_of(o), u"c");
     if (exists(c)) table->add_prereq(target::create(c));
   }
-  file_name runtime_c = expand_home(make_file_name(u"~CLU/lib", u"libnorva", u"c"));
+  file_name runtime_c = make_file_name(u"~CLU/lib", u"libnorva", u"c");
   if (exists(runtime_c)) table->add_prereq(target::create(runtime_c));
   table->set_action(u.get_prebind() + u" $<");
   out.push_back(table);

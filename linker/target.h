@@ -46,7 +46,8 @@ struct target {
   void make(const logger &log, bool forced) const;
 
   // The template with "$@" replaced by the target's file and "$<" by the
-  // prerequisites' files separated by blanks, each a shell word.
+  // prerequisites' files separated by blanks, each its host path as a shell
+  // word (the commands go to this host's shell whatever the profile).
   std::u16string expand_action() const;
 };
 

@@ -422,6 +422,28 @@ string dos_to_host(string path) {
   return t;
 }
 
+// Under the dos profile the root's file name has its entries cut to 8.3 and
+// folded to lower case, so "~CLU\..." expanded through it may name no host
+// file: a name under "~CLU" is mapped through the root's host text instead.
+// RET with the host path in *out, or an empty *out when fn is not under
+// "~CLU" or the root has no host text; SIG as the root's failure.
+int host_path_under_root(file_name fn, string *out) {
+  *out = SLNULL;
+  string u = fn_unparse(fn);
+  string clu = (string)&lit_clu_entry;
+  if (u->size < clu->size || memcmp(u->chars, clu->chars, 2 * (size_t)clu->size) != 0) return RET;
+  if (u->size > clu->size && u->chars[clu->size] != '\\') return RET;
+  string root;
+  if (rt_system_root_host(&root) != RET) return SIG;
+  if (root->size == 0) return RET;
+  if (u->size <= clu->size + 1) {
+    *out = root;
+  } else {
+    *out = str_cat({root, (string)&lit_slash, dos_to_host(rest_from(u, clu->size + 1))});
+  }
+  return RET;
+}
+
 } // namespace
 
 // ---- the C++ core ------------------------------------------------------------------
@@ -476,7 +498,14 @@ int fn_host_string(file_name fn, string *out) {
   if (expand_home(fn, &expanded) != RET) return SIG;
   string path = fn_unparse(expanded);
   if (dos_profile()) {
-    path = str_equal(expanded->name, (string)&lit_nul) ? (string)&lit_dev_null : dos_to_host(path);
+    string rooted = SLNULL;
+    if (str_equal(expanded->name, (string)&lit_nul)) {
+      path = (string)&lit_dev_null;
+    } else if (host_path_under_root(fn, &rooted) != RET) {
+      return SIG;
+    } else {
+      path = rooted->size ? rooted : dos_to_host(path);
+    }
   }
   *out = path->size ? path : dot();
   return RET;

@@ -14,11 +14,14 @@
 
 using namespace norva;
 
-// A record {root, wd}; each field a oneof: tag 1 none, tag 2 a file name.
+// A record {root, wd, root_host}; root and wd each a oneof: tag 1 none,
+// tag 2 a file name.  root_host is the root's host path when the root came
+// from NORVAROOT or the configured default, else empty (see rt_env.h).
 struct norva_rt_env_s {
-  int size; // 3
+  int size; // 4
   oneof root;
   oneof wd;
+  string root_host;
 };
 
 using rt_env = norva_rt_env_s *;
@@ -46,9 +49,10 @@ file_name value_of(oneof o) {
 
 rt_env make_env() {
   rt_env env = (rt_env)gc_alloc(sizeof(norva_rt_env_s));
-  env->size = 3;
+  env->size = 4;
   env->root = none();
   env->wd = none();
+  env->root_host = SLNULL;
   return env;
 }
 
@@ -67,6 +71,27 @@ int as_directory(file_name fn, file_name *out) {
   return RET;
 }
 
+// The root's text as a host path, when it is written as one: no drive and
+// no '\'.  A text with either is the DOS form of a name, mapped to the host
+// by the DOS rules like every file name; for it the result is empty.
+// Trailing '/' are dropped (but "/" is kept), and an empty text is ".", so
+// that "/entry" can be appended.
+string host_text_of_root(string dir) {
+  int n = dir->size;
+  bool dos_form = n >= 2 && dir->chars[1] == ':' &&
+                  ((dir->chars[0] | 32) >= 'a' && (dir->chars[0] | 32) <= 'z');
+  for (int i = 0; i < n; i++) {
+    if (dir->chars[i] == '\\') dos_form = true;
+  }
+  if (dos_form) return SLNULL;
+  while (n > 1 && dir->chars[n - 1] == '/') n--;
+  if (n == 0) return str_ascii(".");
+  if (n == dir->size) return dir;
+  string t = str_alloc(n);
+  memcpy(t->chars, dir->chars, 2 * (size_t)n);
+  return t;
+}
+
 int system_root(rt_env env, file_name *out) {
   file_name root = value_of(env->root);
   if (!root) {
@@ -75,6 +100,7 @@ int system_root(rt_env env, file_name *out) {
     root = fn_create(dir, SLNULL, SLNULL);
     if (!root) return fail("unhandled exception: bad_format in rt_env$get_system_root_directory");
     env->root = some(root);
+    env->root_host = host_text_of_root(dir);
   }
   *out = root;
   return RET;
@@ -117,6 +143,14 @@ int rt_system_root(file_name *out) {
   return system_root(one(), out);
 }
 
+int rt_system_root_host(string *out) {
+  rt_env env = one();
+  file_name root;
+  if (system_root(env, &root) != RET) return SIG;
+  *out = env->root_host;
+  return RET;
+}
+
 } // namespace norva
 
 extern "C" {
@@ -143,6 +177,7 @@ int OFrt__env_Dset__system__root__directory(rt_env env, file_name fn) {
   file_name dir;
   if (as_directory(fn, &dir) != RET) return SIG;
   env->root = some(dir);
+  env->root_host = SLNULL;
   return RET;
 }
 

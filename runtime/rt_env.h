@@ -18,6 +18,16 @@ void rt_set_working_directory(file_name fn);
 // the file name; SIG (failure) when the value is not a directory name.
 int rt_system_root(file_name *out);
 
+// The installation root's host path when the root came from NORVAROOT (else
+// the configured default) written as a host path, without a drive or '\':
+// that text as the host gave it, trailing '/' dropped.  Under the dos
+// profile the root's file name has its entries cut to 8.3 and folded to
+// lower case, which may name no host directory, so host paths under "~CLU"
+// are made from this text.  RET with the string; it is empty when the root
+// is written in DOS form or was set by set_system_root_directory (its file
+// name then maps to the host as any other does); SIG as rt_system_root.
+int rt_system_root_host(string *out);
+
 // The current directory of a drive (0 the current one, 1 A to 26 Z) in the
 // profile's written form: under dos the letter, ':', '\' and the path in
 // lower case; under posix the host's path as it is (drive 0 only).  RET

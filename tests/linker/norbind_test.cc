@@ -78,8 +78,10 @@ const char default_definition[] = "CC=@TOOLS@/cc\n";
 
 class Sandbox {
 public:
-  explicit Sandbox(const std::string &definition = default_definition)
-      : top_(make_lower_case_temp_dir()), root_(top_ / "root"), tools_(top_ / "tools"),
+  // The root is the directory root_entry of the sandbox.
+  explicit Sandbox(const std::string &definition = default_definition,
+                   const std::string &root_entry = "root")
+      : top_(make_lower_case_temp_dir()), root_(top_ / root_entry), tools_(top_ / "tools"),
         work_(top_ / "work"), log_(top_ / "log") {
     fs::create_directories(root_ / "lib");
     fs::create_directories(root_ / "include");
@@ -646,6 +648,62 @@ TEST(NorbindFailures, FailedCommandsLeaveNoFreshTarget) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "creating a.o\ncouldn't create a.o\ncompilation failure\n");
   EXPECT_TRUE(box.has("a.o")); // the object of the earlier run, untouched
+}
+
+// Under the DOS profile the commands still go to this host's shell: every
+// file name in them is its host path ('/', no drive), while the messages
+// show the profile's form.  The root is a host directory whose entries are
+// long and in upper case, which the root's DOS file name cuts and folds:
+// the definition file, the include and lib directories, the runtime's
+// libnorva.c and the default pre-linker are still found under it.
+TEST(DosNorbindBuild, CommandsHoldHostPaths) {
+  Sandbox box(default_definition, "Norva-Install-Root");
+  fs::copy_file(box.tools() / "prebind", box.root() / "bin" / "prebind");
+  write_file(box.root() / "lib" / "libnorva.c", "/* runtime */\n");
+  box.put("sub/hi.c");
+  box.put("sub/-x.c");
+  box.put("x.c");
+  fs::create_directories(box.work() / "out");
+  const std::vector<std::string> args = {"sub\\hi.c", "sub\\-x.c", "x.c", "-o", "out\\prog"};
+  std::vector<std::string> verbose = {"-v"};
+  verbose.insert(verbose.end(), args.begin(), args.end());
+  RunResult r = box.run_plain(verbose);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(placeholders(box, r.out),
+            as_written("creating hi.o\n"
+                       "@TOOLS@/cc -I@ROOT@/include -w -c sub/hi.c\n"
+                       "creating -x.o\n"
+                       "@TOOLS@/cc -I@ROOT@/include -w -c sub/-x.c\n"
+                       "creating x.o\n"
+                       "@TOOLS@/cc -I@ROOT@/include -w -c x.c\n"
+                       "creating op-table.c\n"
+                       "@ROOT@/bin/prebind sub/hi.c sub/-x.c x.c @ROOT@/lib/libnorva.c\n"
+                       "creating op-table.o\n"
+                       "@TOOLS@/cc -I@ROOT@/include -w -c op-table.c\n"
+                       "creating out\\prog\n"
+                       "@TOOLS@/cc -I@ROOT@/include -w hi.o ./-x.o x.o op-table.o -L@ROOT@/lib "
+                       "-lnorva -lm -o out/prog\n"));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(box.take_log(),
+            "cc|-I@ROOT@/include|-w|-c|sub/hi.c\n"
+            "cc|-I@ROOT@/include|-w|-c|sub/-x.c\n"
+            "cc|-I@ROOT@/include|-w|-c|x.c\n"
+            "prebind|sub/hi.c|sub/-x.c|x.c|@ROOT@/lib/libnorva.c\n"
+            "cc|-I@ROOT@/include|-w|-c|op-table.c\n"
+            "cc|-I@ROOT@/include|-w|hi.o|./-x.o|x.o|op-table.o|-L@ROOT@/lib|-lnorva|-lm|-o|"
+            "out/prog\n");
+  EXPECT_TRUE(box.has("out/prog"));
+  // The files' ages are read through the same host paths.
+  EXPECT_EQ(box.run_plain(args).out, as_written("out\\prog: up to date\n"));
+  EXPECT_EQ(box.take_log(), "");
+  box.make_newest("sub/hi.c");
+  EXPECT_EQ(box.run_plain(args).out,
+            as_written("creating hi.o\ncreating op-table.c\ncreating op-table.o\n"
+                       "creating out\\prog\n"));
+  // A missing file is named in the profile's form.
+  RunResult missing = box.run_plain({"sub\\none.c"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, as_written("sub\\none.c: nonexistent\n"));
 }
 
 // ---- file names that the shell would read ---------------------------------------------
