@@ -4,17 +4,19 @@
 # scripts/test-sanitizers configures one with clang in build-sanitize/.
 #
 # NORVA_SANITIZE_HEAP says where collected blocks come from:
-#   c          (the default) from the C heap: the collector's entry points
-#              are runtime/c_heap.cc, every block is a malloc block with red
-#              zones around it, nothing is ever collected, and GC_free and
-#              GC_realloc free for real, so that reading past a string or
-#              array and using a block after the runtime freed it are
-#              reported.  libgc is not linked at all.  Fake stacks are on
-#              (use after return is reported): nothing scans the stack.
+#   c          (the default) from the C heap: every block is a malloc block
+#              with red zones around it, nothing is ever collected, and
+#              GC_free and GC_realloc free for real, so that reading past a
+#              string or array and using a block after the runtime freed it
+#              are reported.  The collector's entry points are defined in
+#              runtime/sanitize.cc and libgc is not linked at all: code that
+#              calls one not defined there fails to link until it is added.
+#              Fake stacks are on (use after return is reported): nothing
+#              scans the stack.
 #   collector  from the real collector, which AddressSanitizer cannot see
 #              into.  The collector does not scan AddressSanitizer's fake
 #              stacks, so they are compiled out.
-# The options the runtime gives the sanitizers are in runtime/c_heap.cc;
+# The options the runtime gives the sanitizers are in runtime/sanitize.cc;
 # ASAN_OPTIONS and UBSAN_OPTIONS still override them.
 option(NORVA_SANITIZE "Build with -fsanitize=address,undefined" OFF)
 set(NORVA_SANITIZE_HEAP c CACHE STRING "Where a sanitizer build's collected blocks come from: c or collector")
@@ -52,13 +54,12 @@ if(NORVA_SANITIZE)
   # are kept in every program, whatever else it pulls from the archive.
   set(keep -Wl,-u,norva_sanitize_keep)
   add_link_options(-fsanitize=address,undefined ${keep})
-  # Generated C is compiled with -fwrapv, which defines signed overflow as
-  # wrapping; clang checks it all the same.  The runtime is not built with
-  # -fwrapv and keeps the check.
   set(NORVA_SANITIZE_GENERATED_C_FLAGS ${flags} ${keep})
   if(CMAKE_C_COMPILER_ID STREQUAL "Clang")
-    # The runtime is C++: a program linked by the C driver needs the C++
-    # parts of the sanitizer runtimes too.
+    # Generated C is compiled with -fwrapv, which defines signed overflow
+    # as wrapping; clang checks it all the same.  The runtime is not built
+    # with -fwrapv and keeps the check.  The runtime is C++: a program
+    # linked by the C driver needs the C++ parts of the sanitizer runtimes.
     list(APPEND NORVA_SANITIZE_GENERATED_C_FLAGS -fno-sanitize=signed-integer-overflow
       -fsanitize-link-c++-runtime)
   endif()

@@ -428,7 +428,9 @@ int OFarray_Ddecode(object *oplist, object ist) {
   if (!array_bounds_fit(low, size)) return ist_bad_format();
   array_rep *a = array_alloc(low, size);
   ist_add_decoded(s, word(a), ISTREAM_ARRAY, oplist);
+  ist_reservation later(s, 1, size);
   for (int64_t i = low; i < (int64_t)low + size; i++) {
+    later.next();
     if (op_call(oplist, 0, ist) == SIG) return SIG;
     if (!array_has_index(a, (int32_t)i)) return fail("unhandled exception: bounds");
     *array_slot(a, (int32_t)i) = retval_area[0];

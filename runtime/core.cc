@@ -68,14 +68,14 @@ void out_of_memory() {
 }
 
 void *gc_alloc(uint64_t bytes) {
-  if (bytes > SIZE_MAX) out_of_memory();
+  if (bytes > LARGEST_CELL) out_of_memory();
   void *p = GC_malloc((size_t)bytes);
   if (!p) out_of_memory();
   return p;
 }
 
 void *gc_alloc_atomic_large(uint64_t bytes) {
-  if (bytes > SIZE_MAX) out_of_memory();
+  if (bytes > LARGEST_CELL) out_of_memory();
   void *p = GC_malloc_atomic((size_t)bytes);
   if (!p) out_of_memory();
   return p;

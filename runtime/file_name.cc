@@ -166,11 +166,25 @@ void split_entry(string e, string *name, string *suffix) {
   *suffix = rest_from(e, p + 1);
 }
 
+// Whether the text of an entry splits back into the same name and suffix:
+// the suffix (which holds no dot) follows the last dot, which the split
+// takes only when it is neither first nor last nor next to another dot.
+bool splits_back(string name, string suffix) {
+  if (suffix->size == 0) {
+    int p = last_index(name, '.');
+    int n = name->size;
+    return p <= 0 || p == n - 1 || name->chars[p - 1] == '.' || name->chars[p + 1] == '.';
+  }
+  return name->size > 0 && name->chars[name->size - 1] != '.';
+}
+
 // The normalised entry, or false for bad_format.  Under the posix profile
-// every entry is kept as written.
+// every entry is kept as written, but only when its text splits back into
+// the same parts: the name a.b with no suffix, or the name a. with the
+// suffix c, would unparse to a text that parses to another name.
 bool check_entry(string *name, string *suffix) {
   if ((*suffix)->size == 0 && (str_equal(*name, dot()) || str_equal(*name, dotdot()))) return true;
-  if (!dos_profile()) return true;
+  if (!dos_profile()) return splits_back(*name, *suffix);
   if (holds(*name, '.') || holds(*name, ':') || holds(*suffix, ':')) return false;
   if ((*name)->size > 8) *name = sub(*name, 0, 8);
   if ((*suffix)->size > 3) *suffix = sub(*suffix, 0, 3);

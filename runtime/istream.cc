@@ -234,7 +234,10 @@ int ist_get_ref(istream_rep *s, istream_kind kind, const object *oplist, bool *f
 int ist_get_count(istream_rep *s, int64_t unit, int32_t *out) {
   if (ist_geti(s, out) == SIG) return SIG;
   if (*out < 0) return ist_bad_format();
-  return ist_need_bytes(s, unit * *out);
+  // A reset inside a decode leaves the reservations of the cells around it
+  // unbalanced: they count for nothing below zero.
+  int64_t reserved = s->reserved > 0 ? s->reserved : 0;
+  return ist_need_bytes(s, unit * *out + reserved);
 }
 
 int ist_bad_format() {
@@ -273,6 +276,7 @@ int OFistream_Dopen(object fnw, string mode) {
   s->size = s->mode == ISTREAM_READ ? regular_size(f) : -1;
   s->ahead = nullptr;
   s->ahead_cap = s->ahead_from = s->ahead_to = 0;
+  s->reserved = 0;
   return ret(s);
 }
 
@@ -312,6 +316,7 @@ int OFistream_Dreset(object sw) {
   if (fseek(s->file, 0, SEEK_SET) != 0) return syserror();
   clearerr(s->file);
   s->position = 0;
+  s->reserved = 0;
   drop_ahead(s);
   if (s->mode == ISTREAM_READ) s->size = regular_size(s->file);
   clear_history(s);

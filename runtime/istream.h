@@ -8,12 +8,16 @@
 //
 // Decoding reads counts from a file that may be damaged, so before a cell
 // is allocated for a count the decoder asks `ist_need_bytes` whether that
-// many bytes can still follow; a count that cannot is end_of_file and
-// nothing is allocated.  A regular file answers from its size; any other
-// input (a pipe, a device) answers by reading the bytes ahead into a
-// buffer of the stream, which grows only as bytes arrive, so that what a
-// damaged count makes the decoder allocate stays within a small multiple
-// of the bytes actually present.
+// many bytes can still follow, beyond those that the later elements of the
+// cells being decoded around it need at the least (`ist_reservation`); a
+// count that cannot is end_of_file and nothing is allocated.  So counts
+// nested in one another cannot each claim the same bytes, and what a
+// damaged file makes the decoders allocate stays linear in its size.
+//
+// A regular file answers from its size; any other input (a pipe, a device)
+// answers by reading the bytes ahead into a buffer of the stream, which
+// grows only as bytes arrive, so that what a damaged count makes the
+// decoder allocate stays within a small multiple of the bytes present.
 #pragma once
 
 #include "rt.h"
@@ -59,6 +63,9 @@ struct istream_rep {
   // ahead[ahead_from .. ahead_to), taken before the file's own bytes.
   unsigned char *ahead;
   int64_t ahead_cap, ahead_from, ahead_to;
+  // The bytes that the elements still to come of the cells being decoded
+  // need at the least (ist_reservation).
+  int64_t reserved;
   istream_entry *buckets[ISTREAM_BUCKETS];
 };
 
@@ -108,8 +115,33 @@ int ist_get_ref(istream_rep *s, istream_kind kind, const object *oplist, bool *f
 
 // Reads a count or size for a cell whose components take at least
 // `unit` bytes each: not_possible "bad format" for a negative one,
-// end_of_file for one the rest of the file cannot hold.
+// end_of_file for one the rest of the file cannot hold after the bytes
+// reserved.
 int ist_get_count(istream_rep *s, int64_t unit, int32_t *out);
+
+// While the elements of a cell are decoded, the bytes its later elements
+// need at the least stay reserved, so that a count read inside one element
+// must fit in what remains after them.  Made after the cell's count was
+// read; next() as each element begins; the destructor releases what is
+// left, on every way out.
+class ist_reservation {
+public:
+  ist_reservation(istream_rep *s, int64_t unit, int32_t count) : s_(s), unit_(unit), left_(count) {
+    s_->reserved += unit_ * left_;
+  }
+  ~ist_reservation() { s_->reserved -= unit_ * left_; }
+  ist_reservation(const ist_reservation &) = delete;
+  ist_reservation &operator=(const ist_reservation &) = delete;
+  void next() {
+    if (left_ == 0) return;
+    left_--;
+    s_->reserved -= unit_;
+  }
+
+private:
+  istream_rep *s_;
+  int64_t unit_, left_;
+};
 
 // not_possible "bad format".
 int ist_bad_format();

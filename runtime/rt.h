@@ -53,8 +53,17 @@ int not_possible(const char *message);
 // signal, and a heap that cannot grow leaves nothing sound to do.
 [[noreturn]] void out_of_memory();
 
+// The largest cell the collector is asked for.  The collector keeps a heap
+// block's size in a signed word: it cannot hold 2^31 bytes or more in one
+// block on i386, and when the system does give it a heap section that large
+// it aborts the process instead of failing the allocation.  A section may
+// exceed its request by up to 32 MiB (room against black-listed pages), so
+// requests stay 64 MiB below the limit.
+constexpr uint64_t LARGEST_CELL = (SIZE_MAX >> 1) - ((uint64_t)64 << 20);
+
 // Collected memory; sizes are computed by the caller in 64 bits so that no
-// count can wrap into a small request.  Never returns null.
+// count can wrap into a small request.  Never returns null: a request above
+// LARGEST_CELL ends the run as a heap that cannot grow does.
 void *gc_alloc(uint64_t bytes);               // scanned by the collector
 inline void *gc_alloc_atomic(uint64_t bytes); // holds no references
 

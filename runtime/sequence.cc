@@ -242,7 +242,9 @@ int OFsequence_Ddecode(object *oplist, object ist) {
   if (ist_get_count(s, 1, &size) == SIG) return SIG;
   sequence_rep *q = seq_alloc(size);
   ist_add_decoded(s, word(q), ISTREAM_SEQUENCE, oplist);
+  ist_reservation later(s, 1, size);
   for (int32_t j = 0; j < size; j++) {
+    later.next();
     if (op_call(oplist, 0, ist) == SIG) return SIG;
     q->elts[j] = retval_area[0];
   }

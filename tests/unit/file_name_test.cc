@@ -149,6 +149,11 @@ TEST(FileNameCreate, RefusesWhatNoNameCanHold) {
       {"", "a", "b/c", ""},   // a delimiter in the suffix
       {"", "a", "b.c", ""},   // a dot in the suffix
       {"", "a", "", "other"}, // any other part
+      // Names whose text would parse back as other parts.
+      {"", "a.b", "", ""},  // would be the name a and the suffix b
+      {"", "x.", "y", ""},  // x..y would be one name
+      {"", "..", "c", ""},  // ...c would be one name
+      {"/d", ".", "c", ""}, // /d/..c would be one name
   };
   for (const Case &c : bad) {
     SCOPED_TRACE(std::string(c.dir) + "|" + c.name + "|" + c.suffix + "|" + c.other);
@@ -158,6 +163,11 @@ TEST(FileNameCreate, RefusesWhatNoNameCanHold) {
   EXPECT_EQ(unparse(create("a/b", "", "")), "a/b/");
   EXPECT_EQ(unparse(create("/", "", "")), "/");
   EXPECT_EQ(parts(create("a//b///", "n", "")), "a/b|n|");
+  // Dots that the text keeps where they are.
+  EXPECT_EQ(unparse(create("", ".x", "y")), ".x.y");
+  EXPECT_EQ(unparse(create("", "a..b", "")), "a..b");
+  EXPECT_EQ(unparse(create("", "a.b.", "")), "a.b.");
+  EXPECT_EQ(unparse(create("", "a.b", "c")), "a.b.c");
 }
 
 TEST(FileNameOperations, MakeOutputMakeTempEqualAndOther) {
@@ -167,6 +177,8 @@ TEST(FileNameOperations, MakeOutputMakeTempEqualAndOther) {
   ASSERT_RET(OFfile__name_Dmake__output(parse("/src/"), S("lib")));
   EXPECT_EQ(unparse(norva::ptr<norva_file_name_s>(retval_area[0])), "/src/output.lib");
   EXPECT_SIGNAL(OFfile__name_Dmake__output(fn, S("a.b")), "bad_format");
+  // Without a suffix the name a.b would come back as a with the suffix b.
+  EXPECT_SIGNAL(OFfile__name_Dmake__output(parse("a.b.c"), SLNULL), "bad_format");
   ASSERT_RET(OFfile__name_Dmake__temp(S("/tmp"), S("prog"), S("_b_")));
   EXPECT_EQ(unparse(norva::ptr<norva_file_name_s>(retval_area[0])), "/tmp/prog._b_");
   ASSERT_RET(OFfile__name_Dget__other(fn));

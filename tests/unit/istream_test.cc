@@ -92,6 +92,13 @@ int self_decode(object ist) {
 object self_encode_ops[] = {1, op(self_encode)};
 object self_decode_ops[] = {1, op(self_decode)};
 
+// st = sequence[st]
+extern object seq_self_decode_ops[];
+int seq_self_decode(object ist) {
+  return OFsequence_Ddecode(seq_self_decode_ops + 1, ist);
+}
+object seq_self_decode_ops[] = {1, op(seq_self_decode)};
+
 array_rep *int_array(int32_t low, std::initializer_list<object> elems) {
   array_rep *a = OFarray_D__alloc(low, (object)elems.size());
   int32_t i = low;
@@ -210,6 +217,56 @@ TEST_F(Istream, AnArrayHoldingOneArrayTwiceKeepsTheSharing) {
   EXPECT_EQ(norva::array_low(ptr<array_rep>(e0)), 1);
   EXPECT_EQ(*norva::array_slot(ptr<array_rep>(e0), 1), 7);
   close(r);
+}
+
+array_rep *victim; // the array that the element encodes below change
+int encode_calls;
+
+// An element encode that, on its first call, grows `victim` until its
+// buffer moves and then changes element 2.
+int encode_growing_victim(object v, object ist) {
+  if (encode_calls++ == 0) {
+    object *old = victim->first_slot;
+    while (victim->first_slot == old) OFarray_Daddh(victim, -1);
+    OFarray_Dstore(victim, 2, 99);
+  }
+  return OFint_Dencode(v, ist);
+}
+// An element encode that removes the high element.
+int encode_remh_victim(object v, object ist) {
+  encode_calls++;
+  OFarray_Dremh(victim);
+  return OFint_Dencode(v, ist);
+}
+
+// The low bound and size are written first; each element is then read from
+// the array as it is at that step.  Growth writes the elements counted at
+// the start, a buffer the element's encode replaced is never read, and an
+// index that has left the array fails the encode, since fewer elements than
+// the size written would leave a file that cannot be decoded.
+TEST_F(Istream, AnArrayIsRereadAfterEveryElementsEncode) {
+  victim = int_array(1, {1, 2, 3});
+  Ops growing{op(encode_growing_victim)};
+  object w = writer();
+  EXPECT_RET(OFarray_Dencode(growing, victim, w));
+  close(w);
+  EXPECT_EQ(file_bytes(file), be({0, 1, 3, 1, 99, 3}));
+  object r = reader();
+  ASSERT_RET(OFarray_Ddecode(int_decode, r));
+  array_rep *a = ptr<array_rep>(retval_area[0]);
+  EXPECT_EQ(norva::array_low(a), 1);
+  ASSERT_EQ(norva::array_size(a), 3);
+  EXPECT_EQ(*norva::array_slot(a, 2), 99);
+  close(r);
+
+  victim = int_array(1, {1, 2, 3});
+  Ops shrinking{op(encode_remh_victim)};
+  encode_calls = 0;
+  w = writer();
+  EXPECT_SIGNAL(OFarray_Dencode(shrinking, victim, w), "failure");
+  EXPECT_EQ(message(), "unhandled exception: bounds");
+  EXPECT_EQ(encode_calls, 2) << "index 3 had left the array: never read";
+  close(w);
 }
 
 TEST_F(Istream, ASelfContainingArrayDecodesIntoACellThatContainsItself) {
@@ -792,6 +849,65 @@ TEST_F(Istream, BytesReadAheadForARefusedCountAreStillThere) {
   ASSERT_RET(OFistream_Dgetc(r));
   EXPECT_EQ(retval_area[0], 'c');
   EXPECT_SIGNAL(OFistream_Dgetc(r), "end_of_file");
+  close(r);
+}
+
+// Cells nested in one another, each claiming every byte after its own
+// count: each count alone fits in the file, but the bytes that the later
+// elements of the cells around it need are reserved, so the second level is
+// already end_of_file.  Without that, every level would allocate a cell of
+// the whole file's size, and a file of 100 KB would end the process out of
+// memory.  Allocation stays within a small multiple of the file, on a
+// regular file and on a pipe.
+TEST_F(Istream, NestedCountsCannotClaimTheSameBytes) {
+  const int levels = 1000;
+  struct Case {
+    const char *what;
+    decoder decode;
+    int header_words; // identifier, (low,) count
+  };
+  const Case cases[] = {{"array[at]", self_decode, 3}, {"sequence[st]", seq_self_decode, 2}};
+  for (const Case &c : cases) {
+    int32_t total = 4 * c.header_words * levels;
+    std::vector<unsigned char> bytes;
+    for (int k = 1; k <= levels; k++) {
+      int32_t rest = total - 4 * c.header_words * k;
+      bytes = bytes + (c.header_words == 3 ? be({0, 1, rest}) : be({0, rest}));
+    }
+    for (bool pipe : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (pipe ? " from a pipe" : " from a file"));
+      PipeInput in(pipe ? bytes : std::vector<unsigned char>{});
+      object r = pipe ? in.open() : reader_of(bytes);
+      size_t before = GC_get_total_bytes();
+      ASSERT_EQ(c.decode(r), SIG);
+      size_t allocated = GC_get_total_bytes() - before;
+      EXPECT_EQ(pending(), "end_of_file");
+      EXPECT_LE(allocated, 16 * bytes.size() + 64 * 1024);
+      close(r);
+    }
+  }
+  // A deep value that is whole decodes, each level with one element.
+  std::vector<unsigned char> chain;
+  for (int k = 0; k < levels; k++) chain = chain + be({0, 1, k + 1 < levels ? 1 : 0});
+  object r = reader_of(chain + be({1, 'x'}));
+  ASSERT_RET(self_decode(r));
+  array_rep *a = ptr<array_rep>(retval_area[0]);
+  for (int k = 1; k < levels; k++) {
+    ASSERT_EQ(norva::array_size(a), 1);
+    a = ptr<array_rep>(*norva::array_slot(a, 1));
+  }
+  EXPECT_EQ(norva::array_size(a), 0);
+  // The reservations are all released: a size that needs every byte after
+  // it still fits.
+  ASSERT_RET(OFstring_Ddecode(r));
+  EXPECT_EQ(ascii(retval_area[0]), "x");
+  close(r);
+  // So they are when an element signals.
+  Ops bool_decode{op(OFbool_Ddecode)};
+  r = reader_of(be({0, 1, 3, 1, 2, 1, 'x'}));
+  EXPECT_SIGNAL(OFarray_Ddecode(bool_decode, r), "not_possible");
+  ASSERT_RET(OFstring_Ddecode(r));
+  EXPECT_EQ(ascii(retval_area[0]), "x");
   close(r);
 }
 

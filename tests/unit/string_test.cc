@@ -6,6 +6,7 @@
 #include <gc.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -172,6 +173,20 @@ TEST(StringCells, SmallCellsAreDistinctAndOutliveCollections) {
       ASSERT_GE(GC_size(s), 4 + 2 * (size_t)n) << n;
       for (int k = 0; k < n; k++) ASSERT_EQ(s->chars[k], code(n, i, k)) << n << " " << i;
     }
+  }
+}
+
+// A cell of n codes takes 2n + 6 bytes, which wraps to 2 for n = 2^31 - 2
+// and to 0 for 2^31 - 3 in 32 bits; from about 2^31 bytes (n near 2^30) up
+// the collector aborts instead of failing when the system gives it the
+// room.  Each must end the run cleanly, never make a small cell that the
+// caller then fills; the last code is written to show where the cell ends.
+TEST(StringBuildingDeathTest, HugeCellsEndTheRunOutOfMemory) {
+  for (object n :
+       {INT_MAX, INT_MAX - 1, INT_MAX - 2, INT_MAX - 3, 1 << 30, (1 << 30) - (1 << 20)}) {
+    SCOPED_TRACE(n);
+    EXPECT_OUT_OF_MEMORY(OFstring_D__alloc(n)->chars[n - 1] = 'x');
+    EXPECT_OUT_OF_MEMORY(OFstring_D__predict(n)->chars[n - 1] = 'x');
   }
 }
 
