@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -114,22 +115,44 @@ TEST(JaFileOutput, ByteFormsOfEachSystem) {
 }
 
 TEST(JaFileOutput, ShiftJisFilesHoldWhatTheEncoderGives) {
-  // Long texts whose two-byte characters come at every density and offset;
-  // the file must hold the stand-alone encoder's bytes.
+  // Long texts whose two-byte characters come at every density and offset,
+  // and every mix of one- and two-byte characters in a run of eight at
+  // every alignment; the file must hold the stand-alone encoder's bytes,
+  // on the flusher's SSSE3 path (where the processor has it) and on SSE2.
+  std::vector<std::vector<unsigned short>> texts;
   std::mt19937 rng(5);
+  auto wide = [&] { return (unsigned short)((0x21 + rng() % 0x5E) << 8 | (0x21 + rng() % 0x5E)); };
+  auto narrow = [&] {
+    return (unsigned short)(rng() % 4 ? 0x20 + rng() % 0x5F : 0xA1 + rng() % 0x3F);
+  };
   for (int density : {0, 2, 10, 50, 90, 100}) {
     std::vector<unsigned short> chars;
-    for (int i = 0; i < 3 * JA_BUFSIZE + 77; i++) {
-      if ((int)(rng() % 100) < density) {
-        chars.push_back((unsigned short)((0x21 + rng() % 0x5E) << 8 | (0x21 + rng() % 0x5E)));
-      } else {
-        chars.push_back((unsigned short)(rng() % 4 ? 0x20 + rng() % 0x5F : 0xA1 + rng() % 0x3F));
-      }
-    }
-    size_t length = 0;
-    unsigned char *bytes = ja_encode_length(JA_SJIS, chars.data(), (int)chars.size(), &length);
-    EXPECT_EQ(written(chars, {2, 0, 0}), std::string((const char *)bytes, length)) << density;
+    for (int i = 0; i < 3 * JA_BUFSIZE + 77; i++)
+      chars.push_back((int)(rng() % 100) < density ? wide() : narrow());
+    texts.push_back(chars);
   }
+  for (int offset = 0; offset < 8; offset++) {
+    std::vector<unsigned short> chars(offset, 'a');
+    for (int mix = 0; mix < 256; mix++) {
+      for (int k = 0; k < 8; k++) chars.push_back(mix >> k & 1 ? narrow() : wide());
+    }
+    texts.push_back(chars);
+  }
+  for (bool sse2_only : {false, true}) {
+    ja_sjis_sse2_only(sse2_only);
+    for (size_t t = 0; t < texts.size(); t++) {
+      const std::vector<unsigned short> &chars = texts[t];
+      size_t length = 0;
+      unsigned char *bytes = ja_encode_length(JA_SJIS, chars.data(), (int)chars.size(), &length);
+      std::string expected((const char *)bytes, length), got = written(chars, {2, 0, 0});
+      // The first byte that differs, not two long texts.
+      size_t at = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
+                  got.begin();
+      EXPECT_EQ(got.size(), expected.size()) << t << (sse2_only ? " SSE2" : "");
+      EXPECT_EQ(at, got.size()) << t << (sse2_only ? " SSE2" : "");
+    }
+  }
+  ja_sjis_sse2_only(false);
 }
 
 TEST(JaFileOutput, AutomaticSystemReadsBackAsShiftJisAfterWriting) {
