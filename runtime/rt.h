@@ -56,8 +56,9 @@ int not_possible(const char *message);
 // The largest cell the collector is asked for.  The collector keeps a heap
 // block's size in a signed word: it cannot hold 2^31 bytes or more in one
 // block on i386, and when the system does give it a heap section that large
-// it aborts the process instead of failing the allocation.  A section may
-// exceed its request by up to 32 MiB (room against black-listed pages), so
+// it aborts the process instead of failing the allocation (from requests of
+// about 2^31 - 132 KiB up on a fresh heap).  A section is larger than its
+// request by the room the collector adds against black-listed pages, so
 // requests stay 64 MiB below the limit.
 constexpr uint64_t LARGEST_CELL = (SIZE_MAX >> 1) - ((uint64_t)64 << 20);
 
