@@ -92,10 +92,10 @@ void *small_cell_refill(unsigned granules) {
   if (!list) out_of_memory();
   void *first = list;
   list = GC_NEXT(first);
-  void **cells = small_cells.cells[granules];
-  int n = 0;
+  void **cells = &small_cells.cells[SMALL_CELL_AT.at[granules]];
+  int n = 0, slots = small_cell_slots(granules);
   // Cells past the slots are left to the collector, which reclaims them.
-  for (; list && n < SMALL_CELL_SLOTS; n++) {
+  for (; list && n < slots; n++) {
     cells[n] = list;
     list = GC_NEXT(list);
   }

@@ -75,12 +75,24 @@ inline void *gc_alloc_atomic(uint64_t bytes); // holds no references
 // the cache, so the collector keeps it until it is handed out; the runtime
 // is single-threaded.  The classes are the collector's own: 8-byte
 // granules, one byte added at the end (a pointer just past a cell keeps it
-// alive), up to 256 bytes.
+// alive), up to 256 bytes.  Each class has room for one 4096-byte block of
+// its cells: the cache is scanned at every collection, so it is no larger.
 constexpr unsigned SMALL_CELL_CLASSES = 33;
-constexpr int SMALL_CELL_SLOTS = 256;
+constexpr int small_cell_slots(unsigned granules) {
+  return granules ? (int)((512 + granules - 1) / granules) : 0;
+}
+struct small_cell_offsets {
+  int at[SMALL_CELL_CLASSES + 1]; // class g: slots at[g] .. at[g + 1] - 1
+};
+constexpr small_cell_offsets make_small_cell_offsets() {
+  small_cell_offsets o{};
+  for (unsigned g = 0; g < SMALL_CELL_CLASSES; g++) o.at[g + 1] = o.at[g] + small_cell_slots(g);
+  return o;
+}
+constexpr small_cell_offsets SMALL_CELL_AT = make_small_cell_offsets();
 struct small_cell_cache {
   int count[SMALL_CELL_CLASSES];
-  void *cells[SMALL_CELL_CLASSES][SMALL_CELL_SLOTS];
+  void *cells[SMALL_CELL_AT.at[SMALL_CELL_CLASSES]];
 };
 extern small_cell_cache small_cells;
 void *small_cell_refill(unsigned granules); // the cache of the class empty
@@ -92,8 +104,9 @@ inline void *small_cell(unsigned granules) {
   int n = small_cells.count[granules] - 1;
   if (n < 0) return small_cell_refill(granules);
   small_cells.count[granules] = n;
-  void *p = small_cells.cells[granules][n];
-  small_cells.cells[granules][n] = nullptr;
+  void **slot = &small_cells.cells[SMALL_CELL_AT.at[granules] + n];
+  void *p = *slot;
+  *slot = nullptr;
   return p;
 }
 #endif
