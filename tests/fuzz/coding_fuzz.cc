@@ -15,7 +15,7 @@
 // modulo 3), single-character writes (bit 6) and the other ISO-2022-JP
 // designators (bit 7); byte 1 (bits 0-3) is the number k of block lengths
 // that follow, used in turn (0 makes an empty call), and its bit 7 repeats
-// the text until it fills more than two of the file layer's buffers (so
+// the text until it is longer than the file layer's buffer (so
 // that codes meet the ends of its blocks); the rest is the text.
 #include "coding.h"
 #include "ja_file.h"
@@ -520,7 +520,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   in.size = size - at;
   bytes repeated;
   if ((data[1] & 0x80) && in.size > 0) {
-    while (repeated.size() <= 2 * (size_t)JA_BUFSIZE) repeated.insert(repeated.end(), in.data, in.data + in.size);
+    while (repeated.size() <= (size_t)JA_BUFSIZE) repeated.insert(repeated.end(), in.data, in.data + in.size);
     in.data = repeated.data();
     in.size = repeated.size();
   }
