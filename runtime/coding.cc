@@ -7,6 +7,7 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace {
@@ -419,60 +420,159 @@ inline __m128i sjis_to_jis_x8(__m128i code) {
   return _mm_add_epi16(_mm_add_epi16(c, _mm_slli_epi16(row, 9)), _mm_set1_epi16(0x2121));
 }
 
-// Decodes whole 16-byte blocks from state 0 while at least 17 bytes
-// remain (a pair that starts at a block's last byte takes the next one).
-// Which bytes start a character follows from the runs of first-byte-class
-// bytes: within a run the bytes alternate first, second, first, ...,
-// and the byte after a run of odd length is a second byte.  A block with
-// a first byte followed by an invalid second byte is left to the caller.
-void decode_sjis_blocks(const unsigned char *&p, const unsigned char *end, unsigned short *&out) {
+// One 16-byte block decoded from state 0 (a pair that starts at its last
+// byte takes the next one).  Which bytes start a character follows from the
+// runs of first-byte-class bytes: within a run the bytes alternate first,
+// second, first, ..., and the byte after a run of odd length is a second
+// byte.
+struct sjis_block {
+  enum { SINGLES, PAIRS, MIXED, INVALID } kind;
+  __m128i v;         // the bytes
+  __m128i chosen[2]; // MIXED: the character that would start at each byte
+  uint32_t starts;   // MIXED: the bytes that start one
+  int length;        // MIXED: the bytes taken (16 or 17)
+};
+
+inline __attribute__((always_inline)) sjis_block classify_sjis(const unsigned char *p) {
   const __m128i zero = _mm_setzero_si128();
+  sjis_block b;
+  b.v = _mm_loadu_si128((const __m128i *)p);
+  __m128i lead_bytes =
+      _mm_or_si128(in_range_bytes(b.v, 0x81, 0x9F), in_range_bytes(b.v, 0xE0, 0xEF));
+  uint32_t lead = (uint32_t)_mm_movemask_epi8(lead_bytes);
+  if (lead == 0) {
+    b.kind = sjis_block::SINGLES;
+    return b;
+  }
+  uint32_t run_start = lead & ~(lead << 1);
+  uint32_t even_runs = ((lead + (run_start & 0x5555)) ^ lead);
+  uint32_t odd_runs = ((lead + (run_start & 0xAAAA)) ^ lead);
+  uint32_t second = (even_runs & 0x2AAAA) | (odd_runs & 0x15555); // bits 1..16
+  __m128i next = _mm_loadu_si128((const __m128i *)(p + 1));       // bit i: byte i + 1
+  uint32_t trail = in_range(next, 0x40, 0x7E) | in_range(next, 0x80, 0xFC);
+  if ((second >> 1) & ~trail) {
+    b.kind = sjis_block::INVALID;
+    return b;
+  }
+  if (second == 0xAAAA) {
+    b.kind = sjis_block::PAIRS;
+    return b;
+  }
+  b.kind = sjis_block::MIXED;
+  b.starts = ~second & 0xFFFF;
+  b.length = 16 + (int)(second >> 16);
+  __m128i pair_even = _mm_or_si128(_mm_slli_epi16(b.v, 8), _mm_srli_epi16(b.v, 8));
+  __m128i pair_odd = _mm_or_si128(_mm_slli_epi16(next, 8), _mm_srli_epi16(next, 8));
+  __m128i code_even = sjis_to_jis_x8(pair_even), code_odd = sjis_to_jis_x8(pair_odd);
+  for (int half = 0; half < 2; half++) {
+    __m128i codes =
+        half ? _mm_unpackhi_epi16(code_even, code_odd) : _mm_unpacklo_epi16(code_even, code_odd);
+    __m128i bytes = half ? _mm_unpackhi_epi8(b.v, zero) : _mm_unpacklo_epi8(b.v, zero);
+    __m128i is_lead = half ? _mm_unpackhi_epi8(lead_bytes, lead_bytes)
+                           : _mm_unpacklo_epi8(lead_bytes, lead_bytes);
+    b.chosen[half] = _mm_or_si128(_mm_and_si128(is_lead, codes), _mm_andnot_si128(is_lead, bytes));
+  }
+  return b;
+}
+
+// The blocks of sixteen single bytes and of eight pairs; false for the
+// others.
+inline __attribute__((always_inline)) bool simple_sjis_block(const sjis_block &b,
+                                                             unsigned short *&out) {
+  if (b.kind == sjis_block::SINGLES) {
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128((__m128i *)out, _mm_unpacklo_epi8(b.v, zero));
+    _mm_storeu_si128((__m128i *)(out + 8), _mm_unpackhi_epi8(b.v, zero));
+    out += 16;
+    return true;
+  }
+  if (b.kind == sjis_block::PAIRS) {
+    __m128i code = _mm_or_si128(_mm_slli_epi16(b.v, 8), _mm_srli_epi16(b.v, 8));
+    _mm_storeu_si128((__m128i *)out, sjis_to_jis_x8(code));
+    out += 8;
+    return true;
+  }
+  return false;
+}
+
+// Decodes whole 16-byte blocks from state 0 while at least 17 bytes
+// remain.  A block with a first byte followed by an invalid second byte is
+// left to the caller.
+void decode_sjis_blocks(const unsigned char *&p, const unsigned char *end, unsigned short *&out) {
   while (end - p >= 17) {
-    __m128i v = _mm_loadu_si128((const __m128i *)p);
-    __m128i lead_bytes = _mm_or_si128(in_range_bytes(v, 0x81, 0x9F), in_range_bytes(v, 0xE0, 0xEF));
-    uint32_t lead = (uint32_t)_mm_movemask_epi8(lead_bytes);
-    if (lead == 0) { // sixteen single-byte characters
-      _mm_storeu_si128((__m128i *)out, _mm_unpacklo_epi8(v, zero));
-      _mm_storeu_si128((__m128i *)(out + 8), _mm_unpackhi_epi8(v, zero));
+    sjis_block b = classify_sjis(p);
+    if (b.kind == sjis_block::INVALID) return;
+    if (simple_sjis_block(b, out)) {
       p += 16;
-      out += 16;
       continue;
     }
-    uint32_t run_start = lead & ~(lead << 1);
-    uint32_t even_runs = ((lead + (run_start & 0x5555)) ^ lead);
-    uint32_t odd_runs = ((lead + (run_start & 0xAAAA)) ^ lead);
-    uint32_t second = (even_runs & 0x2AAAA) | (odd_runs & 0x15555); // bits 1..16
-    __m128i next = _mm_loadu_si128((const __m128i *)(p + 1)); // bit i: byte i + 1
-    uint32_t trail = in_range(next, 0x40, 0x7E) | in_range(next, 0x80, 0xFC);
-    if ((second >> 1) & ~trail) return; // an invalid second byte
-    uint32_t starts = ~second & 0xFFFF;
-    if (second == 0xAAAA) { // eight pairs
-      __m128i code = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-      _mm_storeu_si128((__m128i *)out, sjis_to_jis_x8(code));
-      p += 16;
-      out += 8;
-      continue;
-    }
-    // The character that would start at each of the sixteen bytes (a pair
-    // at a first-class byte, else the byte), then those at the starts.
-    __m128i pair_even = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-    __m128i pair_odd = _mm_or_si128(_mm_slli_epi16(next, 8), _mm_srli_epi16(next, 8));
-    __m128i code_even = sjis_to_jis_x8(pair_even), code_odd = sjis_to_jis_x8(pair_odd);
     alignas(16) unsigned short at[16];
-    for (int half = 0; half < 2; half++) {
-      __m128i codes = half ? _mm_unpackhi_epi16(code_even, code_odd) : _mm_unpacklo_epi16(code_even, code_odd);
-      __m128i bytes = half ? _mm_unpackhi_epi8(v, zero) : _mm_unpacklo_epi8(v, zero);
-      __m128i is_lead = half ? _mm_unpackhi_epi8(lead_bytes, lead_bytes) : _mm_unpacklo_epi8(lead_bytes, lead_bytes);
-      __m128i chosen = _mm_or_si128(_mm_and_si128(is_lead, codes), _mm_andnot_si128(is_lead, bytes));
-      _mm_store_si128((__m128i *)(at + 8 * half), chosen);
-    }
-    while (starts) {
+    _mm_store_si128((__m128i *)at, b.chosen[0]);
+    _mm_store_si128((__m128i *)(at + 8), b.chosen[1]);
+    for (uint32_t starts = b.starts; starts; starts &= starts - 1)
       *out++ = at[__builtin_ctz(starts)];
-      starts &= starts - 1;
-    }
-    p += 16 + (second >> 16);
+    p += b.length;
   }
 }
+
+// The shuffles that gather the 16-bit lanes m (bit k for lane k) of a
+// vector at its start, and how many they are.
+struct lane_table {
+  alignas(16) unsigned char shuffle[256][16];
+  unsigned char count[256];
+};
+constexpr lane_table make_lane_table() {
+  lane_table t{};
+  for (int m = 0; m < 256; m++) {
+    int n = 0;
+    for (int k = 0; k < 8; k++) {
+      if (m >> k & 1) {
+        t.shuffle[m][2 * n] = (unsigned char)(2 * k);
+        t.shuffle[m][2 * n + 1] = (unsigned char)(2 * k + 1);
+        n++;
+      }
+    }
+    t.count[m] = (unsigned char)n;
+    for (int k = 2 * n; k < 16; k++) t.shuffle[m][k] = 0x80;
+  }
+  return t;
+}
+constexpr lane_table lanes = make_lane_table();
+
+// The same with SSSE3: the characters of a mixed block are gathered by two
+// shuffles.  Each store of eight may reach past the characters made so far
+// but never past 16 characters beyond the block's start, which stays within
+// the n characters that n bytes can make, as at least 17 bytes remain.
+[[gnu::target("ssse3")]] void decode_sjis_blocks_ssse3(const unsigned char *&from,
+                                                       const unsigned char *end,
+                                                       unsigned short *&to) {
+  const unsigned char *p = from;
+  unsigned short *out = to;
+  while (end - p >= 17) {
+    sjis_block b = classify_sjis(p);
+    if (b.kind == sjis_block::INVALID) break;
+    if (simple_sjis_block(b, out)) {
+      p += 16;
+      continue;
+    }
+    unsigned low = b.starts & 0xFF, high = b.starts >> 8;
+    _mm_storeu_si128(
+        (__m128i *)out,
+        _mm_shuffle_epi8(b.chosen[0], _mm_load_si128((const __m128i *)lanes.shuffle[low])));
+    out += lanes.count[low];
+    _mm_storeu_si128(
+        (__m128i *)out,
+        _mm_shuffle_epi8(b.chosen[1], _mm_load_si128((const __m128i *)lanes.shuffle[high])));
+    out += lanes.count[high];
+    p += b.length;
+  }
+  from = p;
+  to = out;
+}
+
+// Whether the decoder uses SSSE3: where the processor has it, unless a test
+// asks for SSE2 alone.
+bool decode_ssse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
 
 } // namespace
 #endif
@@ -494,7 +594,11 @@ int ja_decode_sjis(ja_decoder *d, const unsigned char *bytes, int n, unsigned sh
   }
   for (;;) {
 #ifdef __SSE2__
-    decode_sjis_blocks(p, end, out);
+    if (decode_ssse3) {
+      decode_sjis_blocks_ssse3(p, end, out);
+    } else {
+      decode_sjis_blocks(p, end, out);
+    }
     // Past a block the vector path refused, or in the last bytes: one
     // character at a time.
     const unsigned char *stop = end - p >= 17 ? p + 16 : end;
@@ -635,6 +739,14 @@ int ja_flush_decoder(ja_decoder *d, unsigned short *chars) {
   for (int i = 0; i < n; i++) chars[i] = d->held[i];
   ja_reset_decoder(d);
   return n;
+}
+
+void ja_decode_sse2_only(bool on) {
+#ifdef __SSE2__
+  decode_ssse3 = !on && __builtin_cpu_supports("ssse3");
+#else
+  (void)on;
+#endif
 }
 
 } // extern "C"

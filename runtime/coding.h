@@ -88,6 +88,10 @@ int ja_flush_decoder(ja_decoder *d, unsigned short *chars);
 unsigned int ja_sjis2jis(unsigned int code);
 unsigned int ja_jis2sjis(unsigned int code);
 
+// The Shift_JIS decoder takes an SSSE3 path where the processor has one;
+// true keeps it to SSE2 (so that the tests can check both).
+void ja_decode_sse2_only(bool on);
+
 } // extern "C"
 
 namespace norva {

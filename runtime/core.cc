@@ -3,6 +3,7 @@
 #include "rt.h"
 
 #include <gc.h>
+#include <gc/gc_inline.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -67,18 +68,41 @@ void out_of_memory() {
 }
 
 void *gc_alloc(uint64_t bytes) {
-  if (bytes > SIZE_MAX) out_of_memory();
+  if (bytes > LARGEST_CELL) out_of_memory();
   void *p = GC_malloc((size_t)bytes);
   if (!p) out_of_memory();
   return p;
 }
 
-void *gc_alloc_atomic(uint64_t bytes) {
-  if (bytes > SIZE_MAX) out_of_memory();
+void *gc_alloc_atomic_large(uint64_t bytes) {
+  if (bytes > LARGEST_CELL) out_of_memory();
   void *p = GC_malloc_atomic((size_t)bytes);
   if (!p) out_of_memory();
   return p;
 }
+
+small_cell_cache small_cells;
+
+#ifndef NORVA_C_HEAP
+void *small_cell_refill(unsigned granules) {
+  // The list is reached from `list` alone until its cells are in the
+  // cache; nothing here allocates.
+  void *list = nullptr;
+  GC_generic_malloc_many(granules * GC_GRANULE_BYTES, GC_I_PTRFREE, &list);
+  if (!list) out_of_memory();
+  void *first = list;
+  list = GC_NEXT(first);
+  void **cells = small_cells.cells[granules];
+  int n = 0;
+  // Cells past the slots are left to the collector, which reclaims them.
+  for (; list && n < SMALL_CELL_SLOTS; n++) {
+    cells[n] = list;
+    list = GC_NEXT(list);
+  }
+  small_cells.count[granules] = n;
+  return first;
+}
+#endif
 
 // "unhandled exception: <name>", and " in <routine>" when a routine is named.
 static string unhandled_message(string prefix, string what, string routine) {

@@ -211,25 +211,40 @@ template <class C> checked<int32_t> parse_in_base(const C *s, size_t n, int base
 
 } // namespace
 
-int int_format(int32_t v, char *buf) {
+namespace {
+
+// The n characters of v (n = its length) into out, two digits per step
+// from the right.
+template <class C> inline void decimal_digits(int32_t v, int n, C *out) {
   uint32_t u = v < 0 ? 0u - (uint32_t)v : (uint32_t)v;
-  int sign = v < 0 ? 1 : 0;
-  int n = sign + decimal_length(u);
-  char *p = buf + n;
-  *p = 0;
+  C *p = out + n;
   while (u >= 100) {
-    uint32_t r = u % 100;
+    const char *pair = digit_pairs + 2 * (u % 100);
     u /= 100;
     p -= 2;
-    memcpy(p, digit_pairs + 2 * r, 2);
+    p[0] = (C)pair[0];
+    p[1] = (C)pair[1];
   }
   if (u >= 10) {
     p -= 2;
-    memcpy(p, digit_pairs + 2 * u, 2);
+    p[0] = (C)digit_pairs[2 * u];
+    p[1] = (C)digit_pairs[2 * u + 1];
   } else {
-    *--p = (char)('0' + u);
+    *--p = (C)('0' + u);
   }
-  if (sign) buf[0] = '-';
+  if (v < 0) out[0] = '-';
+}
+
+inline int decimal_text_length(int32_t v) {
+  return (v < 0 ? 1 : 0) + decimal_length(v < 0 ? 0u - (uint32_t)v : (uint32_t)v);
+}
+
+} // namespace
+
+int int_format(int32_t v, char *buf) {
+  int n = decimal_text_length(v);
+  decimal_digits(v, n, buf);
+  buf[n] = 0;
   return n;
 }
 
@@ -275,10 +290,10 @@ checked<int32_t> int_parse_base(string s, int base) {
 }
 
 string int_unparse(int32_t v) {
-  char buf[INT_TEXT_SIZE];
-  int n = int_format(v, buf);
+  // The digits straight into the new string.
+  int n = decimal_text_length(v);
   string s = str_alloc(n);
-  for (int i = 0; i < n; i++) s->chars[i] = (unsigned char)buf[i];
+  decimal_digits(v, n, s->chars);
   return s;
 }
 

@@ -13,6 +13,7 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace {
@@ -197,13 +198,56 @@ inline unsigned char *sjis_x8(__m128i v, unsigned char *o) {
 }
 #endif
 
-int flush_sjis(ja_file *f) {
-  const unsigned short *p = f->buf, *end = f->ptr;
-  unsigned char *o = out_bytes;
 #ifdef __SSE2__
-  // Thirty-two characters of one byte each are packed; any other run of
-  // thirty-two goes eight at a time.  The test per thirty-two stays
-  // predictable on text that mixes the two kinds.
+// The shuffles that keep, of eight characters stored as pairs (first byte,
+// second byte), the first byte of each and the second of each two-byte
+// one: entry m is for the one-byte characters m (bit k for character k).
+struct compaction_table {
+  alignas(16) unsigned char shuffle[256][16];
+  unsigned char length[256]; // the bytes kept
+};
+constexpr compaction_table make_compaction_table() {
+  compaction_table t{};
+  for (int m = 0; m < 256; m++) {
+    int n = 0;
+    for (int k = 0; k < 8; k++) {
+      t.shuffle[m][n++] = (unsigned char)(2 * k);
+      if (!(m >> k & 1)) t.shuffle[m][n++] = (unsigned char)(2 * k + 1);
+    }
+    t.length[m] = (unsigned char)n;
+    while (n < 16) t.shuffle[m][n++] = 0x80; // zero, overwritten later
+  }
+  return t;
+}
+constexpr compaction_table compaction = make_compaction_table();
+
+// sjis_x8 with SSSE3: one shuffle instead of a store per character.
+// Eight one-byte characters, common in mostly single-byte text, are
+// packed.
+[[gnu::target("ssse3")]] inline unsigned char *sjis_x8_ssse3(__m128i v, unsigned char *o) {
+  const __m128i high_byte = _mm_set1_epi16((short)0xFF00);
+  __m128i narrow = _mm_cmpeq_epi16(_mm_and_si128(v, high_byte), _mm_setzero_si128());
+  if (_mm_movemask_epi8(narrow) == 0xFFFF) {
+    _mm_storel_epi64((__m128i *)o, _mm_packus_epi16(v, v));
+    return o + 8;
+  }
+  __m128i sjis = jis_to_sjis_x8(v);
+  __m128i first =
+      _mm_or_si128(_mm_and_si128(narrow, v), _mm_andnot_si128(narrow, _mm_srli_epi16(sjis, 8)));
+  __m128i pairs = _mm_or_si128(first, _mm_slli_epi16(sjis, 8));
+  // One bit per character from the words' low bytes.
+  unsigned one_byte = (unsigned)_mm_movemask_epi8(_mm_packs_epi16(narrow, narrow)) & 0xFF;
+  __m128i shuffle = _mm_load_si128((const __m128i *)compaction.shuffle[one_byte]);
+  _mm_storeu_si128((__m128i *)o, _mm_shuffle_epi8(pairs, shuffle));
+  return o + compaction.length[one_byte];
+}
+
+// The whole runs of thirty-two and of eight characters as in flush_sjis,
+// with SSSE3.
+[[gnu::target("ssse3")]] void sjis_runs_ssse3(const unsigned short *&from,
+                                              const unsigned short *end, unsigned char *&to) {
+  const unsigned short *p = from;
+  unsigned char *o = to;
   const __m128i high_byte = _mm_set1_epi16((short)0xFF00);
   while (end - p >= 32) {
     __m128i v0 = _mm_loadu_si128((const __m128i *)p),
@@ -217,10 +261,61 @@ int flush_sjis(ja_file *f) {
       _mm_storeu_si128((__m128i *)(o + 16), _mm_packus_epi16(v2, v3));
       o += 32;
     } else {
-      o = sjis_x8(v0, o);
-      o = sjis_x8(v1, o);
-      o = sjis_x8(v2, o);
-      o = sjis_x8(v3, o);
+      o = sjis_x8_ssse3(v0, o);
+      o = sjis_x8_ssse3(v1, o);
+      o = sjis_x8_ssse3(v2, o);
+      o = sjis_x8_ssse3(v3, o);
+    }
+    p += 32;
+  }
+  for (; end - p >= 8; p += 8) o = sjis_x8_ssse3(_mm_loadu_si128((const __m128i *)p), o);
+  from = p;
+  to = o;
+}
+
+// Whether the flusher uses SSSE3: where the processor has it, unless a
+// test asks for SSE2 alone.
+bool sjis_ssse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+#endif
+
+#ifdef __SSE2__
+// The same within a run that mixes the two kinds: eight one-byte
+// characters, common in mostly single-byte text, are packed.
+inline unsigned char *sjis_mixed_x8(__m128i v, unsigned char *o) {
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16((short)0xFF00)),
+                                        _mm_setzero_si128())) == 0xFFFF) {
+    _mm_storel_epi64((__m128i *)o, _mm_packus_epi16(v, v));
+    return o + 8;
+  }
+  return sjis_x8(v, o);
+}
+#endif
+
+int flush_sjis(ja_file *f) {
+  const unsigned short *p = f->buf, *end = f->ptr;
+  unsigned char *o = out_bytes;
+#ifdef __SSE2__
+  // Thirty-two characters of one byte each are packed; any other run of
+  // thirty-two goes eight at a time.  The test per thirty-two stays
+  // predictable on text that mixes the two kinds.
+  if (sjis_ssse3) sjis_runs_ssse3(p, end, o);
+  const __m128i high_byte = _mm_set1_epi16((short)0xFF00);
+  while (end - p >= 32) {
+    __m128i v0 = _mm_loadu_si128((const __m128i *)p),
+            v1 = _mm_loadu_si128((const __m128i *)(p + 8));
+    __m128i v2 = _mm_loadu_si128((const __m128i *)(p + 16)),
+            v3 = _mm_loadu_si128((const __m128i *)(p + 24));
+    __m128i any = _mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(any, high_byte), _mm_setzero_si128())) ==
+        0xFFFF) {
+      _mm_storeu_si128((__m128i *)o, _mm_packus_epi16(v0, v1));
+      _mm_storeu_si128((__m128i *)(o + 16), _mm_packus_epi16(v2, v3));
+      o += 32;
+    } else {
+      o = sjis_mixed_x8(v0, o);
+      o = sjis_mixed_x8(v1, o);
+      o = sjis_mixed_x8(v2, o);
+      o = sjis_mixed_x8(v3, o);
     }
     p += 32;
   }
@@ -694,6 +789,14 @@ int ja_tty_set(ja_file *f) {
   ttys[f->tty].fd = fd_of(f);
   ttys[f->tty].shift = f->shift;
   return 0;
+}
+
+void ja_sjis_sse2_only(bool on) {
+#ifdef __SSE2__
+  sjis_ssse3 = !on && __builtin_cpu_supports("ssse3");
+#else
+  (void)on;
+#endif
 }
 
 } // extern "C"

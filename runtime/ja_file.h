@@ -124,6 +124,10 @@ int ja_fsetpos(ja_file *f, const ja_fpos *pos);
 // Mode 0 full, 1 line, 2 no buffering.
 int ja_setvbuf(ja_file *f, char *buf, int mode);
 int ja_setcsys(ja_file *f, const ja_csys *csys);
+
+// The Shift_JIS flusher takes an SSSE3 path where the processor has one;
+// true keeps it to SSE2 (so that the tests can check both).
+void ja_sjis_sse2_only(bool on);
 int ja_getcsys(ja_file *f, ja_csys *csys);
 // Writes the ISO-2022-JP designation of mode 0 (single-byte) or 1.
 int ja_setcset(int mode, ja_file *f);

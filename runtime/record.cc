@@ -25,7 +25,7 @@ record_rep *cell_alloc(int64_t n) {
   // GC_malloc directly for the sizes that fit: allocation of small records
   // is the hot path of every constructor.
   uint64_t bytes = 4 * ((uint64_t)n + 1);
-  void *p = bytes <= SIZE_MAX ? GC_malloc((size_t)bytes) : nullptr;
+  void *p = bytes <= LARGEST_CELL ? GC_malloc((size_t)bytes) : nullptr;
   if (!p) out_of_memory();
   record_rep *r = (record_rep *)p;
   r->size = (int)(n + 1);

@@ -53,10 +53,58 @@ int not_possible(const char *message);
 // signal, and a heap that cannot grow leaves nothing sound to do.
 [[noreturn]] void out_of_memory();
 
+// The largest cell the collector is asked for.  The collector keeps a heap
+// block's size in a signed word: it cannot hold 2^31 bytes or more in one
+// block on i386, and when the system does give it a heap section that large
+// it aborts the process instead of failing the allocation (from requests of
+// about 2^31 - 132 KiB up on a fresh heap).  A section is larger than its
+// request by the room the collector adds against black-listed pages, so
+// requests stay 64 MiB below the limit.
+constexpr uint64_t LARGEST_CELL = (SIZE_MAX >> 1) - ((uint64_t)64 << 20);
+
 // Collected memory; sizes are computed by the caller in 64 bits so that no
-// count can wrap into a small request.  Never returns null.
-void *gc_alloc(uint64_t bytes);        // scanned by the collector
-void *gc_alloc_atomic(uint64_t bytes); // holds no references
+// count can wrap into a small request.  Never returns null: a request above
+// LARGEST_CELL ends the run as a heap that cannot grow does.
+void *gc_alloc(uint64_t bytes);               // scanned by the collector
+inline void *gc_alloc_atomic(uint64_t bytes); // holds no references
+
+// Small cells that hold no references (strings, mostly) come from a cache
+// per size class, refilled by the collector a block's worth at a time
+// (GC_generic_malloc_many): a cell then costs a few instructions instead of
+// the collector's per-call work.  Every cell in the cache is reached from
+// the cache, so the collector keeps it until it is handed out; the runtime
+// is single-threaded.  The classes are the collector's own: 8-byte
+// granules, one byte added at the end (a pointer just past a cell keeps it
+// alive), up to 256 bytes.
+constexpr unsigned SMALL_CELL_CLASSES = 33;
+constexpr int SMALL_CELL_SLOTS = 256;
+struct small_cell_cache {
+  int count[SMALL_CELL_CLASSES];
+  void *cells[SMALL_CELL_CLASSES][SMALL_CELL_SLOTS];
+};
+extern small_cell_cache small_cells;
+void *small_cell_refill(unsigned granules); // the cache of the class empty
+void *gc_alloc_atomic_large(uint64_t bytes);
+
+#ifndef NORVA_C_HEAP
+// A cell of the class (1..32 granules), from the cache.
+inline void *small_cell(unsigned granules) {
+  int n = small_cells.count[granules] - 1;
+  if (n < 0) return small_cell_refill(granules);
+  small_cells.count[granules] = n;
+  void *p = small_cells.cells[granules][n];
+  small_cells.cells[granules][n] = nullptr;
+  return p;
+}
+#endif
+
+inline void *gc_alloc_atomic(uint64_t bytes) {
+#ifndef NORVA_C_HEAP
+  // (A sanitizer build on the C heap keeps every block its exact size.)
+  if (bytes < 8 * SMALL_CELL_CLASSES - 8) return small_cell(((unsigned)bytes + 8) / 8);
+#endif
+  return gc_alloc_atomic_large(bytes);
+}
 
 // ---- strings ------------------------------------------------------------
 

@@ -15,7 +15,13 @@ namespace norva {
 
 string str_alloc(int64_t n) {
   if (n < 0) n = 0;
+#ifndef NORVA_C_HEAP
+  // 2n + 6 bytes: (n + 7) / 4 granules with the collector's extra byte.
+  string s =
+      (string)(n <= 124 ? small_cell(((unsigned)n + 7) / 4) : gc_alloc_atomic(2 * (uint64_t)n + 6));
+#else
   string s = (string)gc_alloc_atomic(2 * (uint64_t)n + 6);
+#endif
   s->size = (int)n;
   return s;
 }
@@ -57,7 +63,7 @@ char *str_to_host(string s) {
     errno = EINVAL;
     return nullptr;
   }
-  char *cs = (char *)GC_malloc_atomic(length + 1);
+  char *cs = length < LARGEST_CELL ? (char *)GC_malloc_atomic(length + 1) : nullptr;
   if (!cs) {
     errno = ENOMEM;
     return nullptr;
@@ -185,7 +191,7 @@ char *OFstring_D__s2cs(string s) {
   size_t length = 0;
   unsigned char *bytes = ja_encode_length(JA_SJIS, s->chars, s->size, &length);
   if (!bytes) return nullptr;
-  char *cs = (char *)GC_malloc_atomic(length + 1);
+  char *cs = length < LARGEST_CELL ? (char *)GC_malloc_atomic(length + 1) : nullptr;
   if (!cs) return nullptr;
   memcpy(cs, bytes, length + 1);
   return cs;
@@ -203,7 +209,7 @@ string OFstring_D__cs2s(const char *cs) {
     conv_buffer = (unsigned short *)gc_alloc_atomic(2 * (uint64_t)cap);
     conv_capacity = cap;
   } else if (conv_capacity < m) {
-    void *p = GC_realloc(conv_buffer, 2 * m);
+    void *p = 2 * (uint64_t)m <= LARGEST_CELL ? GC_realloc(conv_buffer, 2 * m) : nullptr;
     if (!p) out_of_memory();
     conv_buffer = (unsigned short *)p;
     conv_capacity = m;

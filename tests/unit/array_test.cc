@@ -391,6 +391,37 @@ TEST(ArrayConstructors, FillCopyCopiesEachElementAndTurnsSignalsIntoFailure) {
   EXPECT_EQ(failure_message(), "inner") << "a failure passes unchanged";
 }
 
+// Sizes inside the index range whose buffer of max(2n, 20) words the
+// collector cannot hold.  In 32 bits 8n bytes wraps to 16 for n = 2^29 + 2
+// and to 0 for 2^29; from about 2^31 bytes up the collector aborts instead
+// of failing when the system gives it the room.  predict allocates for |n|
+// and takes any n.  Each must end the run cleanly, never make a small buffer
+// that the fill overruns; the last element is written to show where the
+// buffer ends.
+TEST(ArrayConstructorsDeathTest, HugeSizesEndTheRunOutOfMemory) {
+  struct Case {
+    object low, n;
+  } cases[] = {
+      {-(1 << 28), 1 << 29},
+      {-(1 << 28), (1 << 29) + 2},
+      {ARRAY_MIN_LOW, ARRAY_MAX_HIGH - ARRAY_MIN_LOW + 1}, // the whole index range
+      {1, (1 << 29) - 4},                                  // 2^32 - 32 bytes
+      {1, 1 << 28},                                        // 2^31 bytes
+      {1, (1 << 28) - (1 << 18)},                          // 2^31 - 2 MiB
+  };
+  Ops copy{op_word(int_copy)};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.low << " " << c.n);
+    EXPECT_OUT_OF_MEMORY(OFarray_Dfill(c.low, c.n, 7));
+    EXPECT_OUT_OF_MEMORY(OFarray_Dfill__copy(copy, c.low, c.n, 7));
+    EXPECT_OUT_OF_MEMORY(*norva::array_slot(OFarray_D__alloc(c.low, c.n), c.low + c.n - 1) = 7);
+  }
+  for (object n : {1 << 29, 1 << 30, INT_MAX, -(1 << 29), INT_MIN}) {
+    SCOPED_TRACE(n);
+    EXPECT_OUT_OF_MEMORY(OFarray_Dpredict(1, n));
+  }
+}
+
 // ---- iterators ------------------------------------------------------------------
 
 TEST(ArrayIterators, BoundsAreTakenAtTheFirstCall) {

@@ -277,11 +277,8 @@ TEST(Coding, RoundTripOfRandomTexts) {
   }
 }
 
-// The Shift_JIS decoder takes whole blocks of sixteen bytes at once; it
-// must give exactly what the byte-at-a-time rule gives, on any bytes and
-// any cuts: long runs of first-byte-class bytes, invalid second bytes, a
-// pair across a block edge.
-TEST(Decoder, ShiftJisMatchesTheByteRuleOnRandomBytes) {
+// Random bytes and cuts through the Shift_JIS decoder against the rule.
+void check_shift_jis_against_byte_rule() {
   auto reference = [](const Bytes &bytes) {
     Chars out;
     for (size_t i = 0; i < bytes.size(); i++) {
@@ -336,6 +333,21 @@ TEST(Decoder, ShiftJisMatchesTheByteRuleOnRandomBytes) {
     ASSERT_EQ(decode(JA_SJIS, bytes), want) << t;
     size_t cut = rng() % (bytes.size() + 1);
     ASSERT_EQ(decode_split(JA_SJIS, bytes, {cut}), want) << t << " cut at " << cut;
+  }
+}
+
+// The Shift_JIS decoder takes whole blocks of sixteen bytes at once; it
+// must give exactly what the byte-at-a-time rule gives, on any bytes and
+// any cuts: long runs of first-byte-class bytes, invalid second bytes, a
+// pair across a block edge; on its SSSE3 path (where the processor has
+// it) and on SSE2 alone.
+TEST(Decoder, ShiftJisMatchesTheByteRuleOnRandomBytes) {
+  for (bool sse2_only : {false, true}) {
+    SCOPED_TRACE(sse2_only ? "SSE2" : "default");
+    ja_decode_sse2_only(sse2_only);
+    check_shift_jis_against_byte_rule();
+    ja_decode_sse2_only(false);
+    if (HasFatalFailure()) return;
   }
 }
 

@@ -219,6 +219,56 @@ TEST_F(Istream, AnArrayHoldingOneArrayTwiceKeepsTheSharing) {
   close(r);
 }
 
+array_rep *victim; // the array that the element encodes below change
+int encode_calls;
+
+// An element encode that, on its first call, grows `victim` until its
+// buffer moves and then changes element 2.
+int encode_growing_victim(object v, object ist) {
+  if (encode_calls++ == 0) {
+    object *old = victim->first_slot;
+    while (victim->first_slot == old) OFarray_Daddh(victim, -1);
+    OFarray_Dstore(victim, 2, 99);
+  }
+  return OFint_Dencode(v, ist);
+}
+// An element encode that removes the high element.
+int encode_remh_victim(object v, object ist) {
+  encode_calls++;
+  OFarray_Dremh(victim);
+  return OFint_Dencode(v, ist);
+}
+
+// The low bound and size are written first; each element is then read from
+// the array as it is at that step.  Growth writes the elements counted at
+// the start, a buffer the element's encode replaced is never read, and an
+// index that has left the array fails the encode, since fewer elements than
+// the size written would leave a file that cannot be decoded.
+TEST_F(Istream, AnArrayIsRereadAfterEveryElementsEncode) {
+  victim = int_array(1, {1, 2, 3});
+  Ops growing{op(encode_growing_victim)};
+  object w = writer();
+  EXPECT_RET(OFarray_Dencode(growing, victim, w));
+  close(w);
+  EXPECT_EQ(file_bytes(file), be({0, 1, 3, 1, 99, 3}));
+  object r = reader();
+  ASSERT_RET(OFarray_Ddecode(int_decode, r));
+  array_rep *a = ptr<array_rep>(retval_area[0]);
+  EXPECT_EQ(norva::array_low(a), 1);
+  ASSERT_EQ(norva::array_size(a), 3);
+  EXPECT_EQ(*norva::array_slot(a, 2), 99);
+  close(r);
+
+  victim = int_array(1, {1, 2, 3});
+  Ops shrinking{op(encode_remh_victim)};
+  encode_calls = 0;
+  w = writer();
+  EXPECT_SIGNAL(OFarray_Dencode(shrinking, victim, w), "failure");
+  EXPECT_EQ(message(), "unhandled exception: bounds");
+  EXPECT_EQ(encode_calls, 2) << "index 3 had left the array: never read";
+  close(w);
+}
+
 TEST_F(Istream, ASelfContainingArrayDecodesIntoACellThatContainsItself) {
   array_rep *a = int_array(1, {0});
   *norva::array_slot(a, 1) = word(a);

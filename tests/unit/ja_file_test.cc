@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -65,6 +66,15 @@ int open_descriptors() {
 
 const std::string ESC = "\x1b";
 
+// The first index where two long runs of characters differ, -1 when none.
+long first_difference(const std::vector<int> &a, const std::vector<int> &b) {
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; i++) {
+    if (a[i] != b[i]) return (long)i;
+  }
+  return a.size() == b.size() ? -1 : (long)n;
+}
+
 TEST(JaFileOutput, ByteFormsOfEachSystem) {
   struct Case {
     const char *what;
@@ -105,22 +115,44 @@ TEST(JaFileOutput, ByteFormsOfEachSystem) {
 }
 
 TEST(JaFileOutput, ShiftJisFilesHoldWhatTheEncoderGives) {
-  // Long texts whose two-byte characters come at every density and offset;
-  // the file must hold the stand-alone encoder's bytes.
+  // Long texts whose two-byte characters come at every density and offset,
+  // and every mix of one- and two-byte characters in a run of eight at
+  // every alignment; the file must hold the stand-alone encoder's bytes,
+  // on the flusher's SSSE3 path (where the processor has it) and on SSE2.
+  std::vector<std::vector<unsigned short>> texts;
   std::mt19937 rng(5);
+  auto wide = [&] { return (unsigned short)((0x21 + rng() % 0x5E) << 8 | (0x21 + rng() % 0x5E)); };
+  auto narrow = [&] {
+    return (unsigned short)(rng() % 4 ? 0x20 + rng() % 0x5F : 0xA1 + rng() % 0x3F);
+  };
   for (int density : {0, 2, 10, 50, 90, 100}) {
     std::vector<unsigned short> chars;
-    for (int i = 0; i < 3 * JA_BUFSIZE + 77; i++) {
-      if ((int)(rng() % 100) < density) {
-        chars.push_back((unsigned short)((0x21 + rng() % 0x5E) << 8 | (0x21 + rng() % 0x5E)));
-      } else {
-        chars.push_back((unsigned short)(rng() % 4 ? 0x20 + rng() % 0x5F : 0xA1 + rng() % 0x3F));
-      }
-    }
-    size_t length = 0;
-    unsigned char *bytes = ja_encode_length(JA_SJIS, chars.data(), (int)chars.size(), &length);
-    EXPECT_EQ(written(chars, {2, 0, 0}), std::string((const char *)bytes, length)) << density;
+    for (int i = 0; i < 3 * JA_BUFSIZE + 77; i++)
+      chars.push_back((int)(rng() % 100) < density ? wide() : narrow());
+    texts.push_back(chars);
   }
+  for (int offset = 0; offset < 8; offset++) {
+    std::vector<unsigned short> chars(offset, 'a');
+    for (int mix = 0; mix < 256; mix++) {
+      for (int k = 0; k < 8; k++) chars.push_back(mix >> k & 1 ? narrow() : wide());
+    }
+    texts.push_back(chars);
+  }
+  for (bool sse2_only : {false, true}) {
+    ja_sjis_sse2_only(sse2_only);
+    for (size_t t = 0; t < texts.size(); t++) {
+      const std::vector<unsigned short> &chars = texts[t];
+      size_t length = 0;
+      unsigned char *bytes = ja_encode_length(JA_SJIS, chars.data(), (int)chars.size(), &length);
+      std::string expected((const char *)bytes, length), got = written(chars, {2, 0, 0});
+      // The first byte that differs, not two long texts.
+      size_t at = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
+                  got.begin();
+      EXPECT_EQ(got.size(), expected.size()) << t << (sse2_only ? " SSE2" : "");
+      EXPECT_EQ(at, got.size()) << t << (sse2_only ? " SSE2" : "");
+    }
+  }
+  ja_sjis_sse2_only(false);
 }
 
 TEST(JaFileOutput, AutomaticSystemReadsBackAsShiftJisAfterWriting) {
@@ -216,6 +248,80 @@ TEST(JaFileInput, SequencesSplitAcrossARefillDecodeWhole) {
     std::vector<int> want(JA_BUFSIZE - 1, 'a');
     want.insert(want.end(), c.chars.begin(), c.chars.end());
     EXPECT_EQ(got, want) << c.what;
+  }
+}
+
+// Bytes held at the end of one block that the first byte of the next does
+// not continue come out as characters with it: one full block then decodes
+// to one or two characters more than it has bytes, past JA_BUFSIZE.  Every
+// character must come out once, in order, across the three refills.
+struct ExpandingCase {
+  const char *what;
+  int system;
+  std::string held;      // the last bytes of the first block
+  std::string breaker;   // the first bytes of the second block
+  std::vector<int> out;  // what held + breaker decode to
+  char filler;           // the rest of the second block
+  std::string third;     // the third block
+  std::vector<int> tail; // what it decodes to
+};
+
+std::vector<ExpandingCase> expanding_cases() {
+  return {
+      {"sjis first byte", 2, "\x81", "0", {0x81, '0'}, 'b', "\x82\xa0", {0x2422}},
+      {"euc-jp first byte", 1, "\xb0", "0", {0xB0, '0'}, 'b', "\xb0\xa1", {0x3021}},
+      {"euc-jp single shift", 1, "\x8e", "0", {0x8E, '0'}, 'b', "\x8e\xb1", {0xB1}},
+      {"iso-2022-jp ESC (", 3, ESC + "(", "x", {0x1B, '(', 'x'}, 'b', ESC + "$B0!", {0x3021}},
+      {"iso-2022-jp ESC $", 3, ESC + "$", "x", {0x1B, '$', 'x'}, 'b', ESC + "$B0!", {0x3021}},
+      // In double-byte mode: the mode holds across the big block, whose
+      // blanks are no JIS bytes and stay single characters.
+      {"iso-2022-jp double ESC (",
+       3,
+       ESC + "$B" + ESC + "(",
+       "x",
+       {0x1B, '(', 'x'},
+       ' ',
+       "0!",
+       {0x3021}},
+      {"automatic ESC (", 4, ESC + "(", "x", {0x1B, '(', 'x'}, 'b', "\x82\xa0", {0x2422}},
+      {"automatic sjis first byte", 4, "\x81", "0", {0x81, '0'}, 'b', "\x82\xa0", {0x2422}},
+  };
+}
+
+// The file of a case and every character it decodes to.
+std::string expanding_file(const ExpandingCase &c, std::vector<int> &want) {
+  std::string lead(JA_BUFSIZE - c.held.size(), 'a');
+  std::string second = c.breaker + std::string(JA_BUFSIZE - c.breaker.size(), c.filler);
+  want.assign(lead.begin(), lead.end());
+  want.insert(want.end(), c.out.begin(), c.out.end());
+  want.insert(want.end(), JA_BUFSIZE - c.breaker.size(), (unsigned char)c.filler);
+  want.insert(want.end(), c.tail.begin(), c.tail.end());
+  return lead + c.held + second + c.third;
+}
+
+TEST(JaFileInput, ABlockThatDecodesToMoreCharactersThanBytesLosesNothing) {
+  TempDir dir;
+  std::string p = dir.path("a");
+  for (const ExpandingCase &c : expanding_cases()) {
+    SCOPED_TRACE(c.what);
+    std::vector<int> want;
+    write_bytes(p, expanding_file(c, want));
+    ja_file *f = ja_fopen(p.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ja_csys csys = {c.system, 'B', 'B'};
+    ja_setcsys(f, &csys);
+    std::vector<int> got;
+    int first_block = (int)(JA_BUFSIZE - c.held.size());
+    for (int i = 0; i < first_block; i++) got.push_back(ja_getc(f));
+    // The second refill holds more characters than a block has bytes.
+    got.push_back(ja_getc(f));
+    EXPECT_EQ(f->cnt + 1, (int)(JA_BUFSIZE - c.breaker.size() + c.out.size()));
+    EXPECT_GT(f->cnt + 1, JA_BUFSIZE);
+    for (int ch; (ch = ja_getc(f)) != -1;) got.push_back(ch);
+    EXPECT_FALSE(ja_ferror(f));
+    ja_fclose(f);
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_EQ(first_difference(got, want), -1);
   }
 }
 
@@ -351,26 +457,53 @@ TEST(JaFileRecords, ABufferThatCannotBeAllocatedIsAnErrorNotTheEnd) {
   write_bytes(p, "text");
   ja_file *f = ja_fopen(p.c_str(), "rb");
   ASSERT_NE(f, nullptr);
-  // Take the whole address space, then ask for the first refill.
-  std::vector<void *> blocks;
-  blocks.reserve(1 << 18);
-  for (size_t size = (size_t)1 << 28; size >= 64; size /= 2) {
-    while (blocks.size() < blocks.capacity()) {
-      void *b = malloc(size);
-      if (!b) break;
-      blocks.push_back(b);
-    }
-  }
+  // Take the whole C heap, then ask for the first refill.
+  CHeapTaken taken;
   errno = 0;
   int c = ja_getc(f);
   int err = errno, reported = ja_ferror(f);
-  for (void *b : blocks) free(b);
+  taken.release();
   EXPECT_EQ(c, -1);
   EXPECT_TRUE(reported);
   EXPECT_EQ(err, ENOMEM);
   ja_clearerr(f);
   EXPECT_EQ(ja_getc(f), 't');
   ja_fclose(f);
+}
+
+// The first write of a record allocates its buffer.  When that fails, the
+// write fails with ENOMEM, kept for ja_ferror; the record stays usable, and
+// nothing of the failed write reaches the file.
+TEST(JaFileRecords, ABufferThatCannotBeAllocatedFailsTheWrite) {
+  TempDir dir;
+  const unsigned short lost[] = {'x', 'y'}, rest[] = {'k', '!'};
+  struct Case {
+    const char *what;
+    int (*write)(ja_file *, const unsigned short *);
+  } cases[] = {
+      {"putc", [](ja_file *f, const unsigned short *t) { return ja_putc(t[0], f) < 0 ? -1 : 0; }},
+      {"fnputs", [](ja_file *f, const unsigned short *t) { return ja_fnputs(t, 2, f); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string p = dir.path(c.what);
+    ja_file *f = ja_fopen(p.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    CHeapTaken taken;
+    errno = 0;
+    int r = c.write(f, lost);
+    int err = errno, reported = ja_ferror(f);
+    taken.release();
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(err, ENOMEM);
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(f->buf, nullptr);
+    ja_clearerr(f);
+    EXPECT_EQ(ja_putc('o', f), 'o');
+    EXPECT_EQ(ja_fnputs(rest, 2, f), 0);
+    EXPECT_EQ(ja_fclose(f), 0);
+    EXPECT_EQ(read_bytes(p), "ok!");
+  }
 }
 
 // A pseudo-terminal kept open for a test: its master and the slave's name.

@@ -415,6 +415,54 @@ TEST(Print, SequencesRecordsStructsOneofs) {
   }
 }
 
+array_rep *victim; // the array that the element prints below change
+int print_calls;
+
+// An element print that, on its first call, grows `victim` until its buffer
+// moves and then changes elements 2 to 4.
+int print_growing_victim(object v, object ps) {
+  if (print_calls++ == 0) {
+    object *old = victim->first_slot;
+    while (victim->first_slot == old) OFarray_Daddh(victim, -1);
+    for (int i = 2; i <= 4; i++) OFarray_Dstore(victim, i, 100 * i);
+  }
+  return OFint_Dprint(v, ps);
+}
+// Element prints that remove the high element, or every element at 2.
+int print_remh_victim(object v, object ps) {
+  OFarray_Dremh(victim);
+  return OFint_Dprint(v, ps);
+}
+int print_trim_victim_at_2(object v, object ps) {
+  if (v == 2) OFarray_Dtrim(victim, 1, 0);
+  return OFint_Dprint(v, ps);
+}
+
+// The elements present when the print starts, each read from the array as
+// it is at that step: a buffer the element's print replaced is never read,
+// and the print stops at the first index that has left the array.
+TEST(Print, ArraysAreRereadAfterEveryElementsPrint) {
+  struct Case {
+    const char *what;
+    int (*print)(object, object);
+    int n;
+    const char *want;
+  } cases[] = {
+      {"grown until the buffer moves", print_growing_victim, 4, "[1: 1,  200,  300,  400]"},
+      {"shrunk at every step", print_remh_victim, 5, "[1: 1,  2,  3]"},
+      {"emptied at 2", print_trim_victim_at_2, 5, "[1: 1,  2]"},
+  };
+  for (const Case &c : cases) {
+    victim = int_array(1, {});
+    for (int k = 1; k <= c.n; k++) OFarray_Daddh(victim, k);
+    print_calls = 0;
+    Ops ops{op(c.print)};
+    Printer p(4, 10);
+    EXPECT_RET(OFarray_Dprint(ops, victim, p.ps)) << c.what;
+    EXPECT_EQ(p.text(), c.want) << c.what;
+  }
+}
+
 // Records, arrays and sequences go on after a component's print signals;
 // structs, oneofs and variants fail.
 TEST(Print, ASignalOfAComponentsPrint) {

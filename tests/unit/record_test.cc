@@ -70,6 +70,18 @@ TEST(RecordLayout, FieldKUsesOplistEntryKMinusOne) {
   EXPECT_EQ(fields(retval_area[0]), (std::vector<object>{60, 51, 72}));
 }
 
+// Cells of 4(n + 1) bytes that the collector cannot hold (the size wraps
+// to 0 for n = 2^30 - 1 in 32 bits; the collector aborts from about 2^31
+// bytes up) end the run cleanly; the last field is written to show where
+// the cell ends.
+TEST(RecordLayoutDeathTest, HugeFieldCountsEndTheRunOutOfMemory) {
+  for (object n : {(1 << 30) - 1, 1 << 29, (1 << 29) - (1 << 20)}) {
+    SCOPED_TRACE(n);
+    EXPECT_OUT_OF_MEMORY(OFrecord_D__alloc(n)->fields[n - 1] = 7);
+    EXPECT_OUT_OF_MEMORY(OFstruct_D__alloc(n)->fields[n - 1] = 7);
+  }
+}
+
 TEST(RecordAssign, GetsCopyFieldsAndKeepIdentity) {
   record_rep *r1 = rec({1, 2, 3}), *r2 = rec({4, 5, 6});
   EXPECT_RET(OFrecord_Dr__gets__r(r1, r2));

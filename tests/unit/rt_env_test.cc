@@ -20,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -461,6 +462,101 @@ TEST(Wrappers, RenameUnlinkAndGetdcwd) {
   ASSERT_EQ(chdir(dir.c_str()), 0);
   ASSERT_RET(AF__external__getdcwd(0));
   EXPECT_EQ(ascii(retval_area[0]), dir);
+}
+
+// The text of a string with a character zero after `text`: a host call
+// would read only up to it.
+string with_zero(const std::string &text) {
+  std::u16string codes(text.begin(), text.end());
+  return S(codes + u'\0' + u"x");
+}
+
+// A host text with a character zero is refused before any host call: the
+// system would see only the part before it, another user or file.
+TEST(Wrappers, HostTextsWithCharacterZeroAreRefused) {
+  std::string dir = temp_dir(), file = dir + "/f";
+  write_file(file);
+  struct Case {
+    const char *what;
+    std::function<int()> call;
+  } cases[] = {
+      {"getpwnam", [] { return AF__external__getpwnam(with_zero("root")); }},
+      {"stat", [&] { return AF__external__stat(with_zero(file)); }},
+      {"unlink", [&] { return AF__external__unlink(with_zero(file)); }},
+      {"rename from",
+       [&] { return AF__external__rename(with_zero(file), S((dir + "/g").c_str())); }},
+      {"rename to", [&] { return AF__external__rename(S(file.c_str()), with_zero(dir + "/g")); }},
+      {"dir$open", [&] { return OF__external__dir_Dopen(with_zero(dir)); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_SIGNAL(c.call(), "not_possible");
+    EXPECT_EQ(ascii(sigarg_area[0]), strerror(EINVAL));
+    EXPECT_TRUE(exists(file));
+    EXPECT_FALSE(exists(dir + "/g"));
+  }
+}
+
+// A fresh directory made current with entries of 200 characters below it
+// until its path is at least `length` long; removed from the inside out,
+// since its path may be longer than the system takes in one call.
+class DeepDirectory {
+public:
+  explicit DeepDirectory(size_t length) : base_(temp_dir()), path_(base_) {
+    EXPECT_EQ(chdir(base_.c_str()), 0);
+    while (path_.size() < length) {
+      EXPECT_EQ(mkdir(entry_.c_str(), 0700), 0);
+      EXPECT_EQ(chdir(entry_.c_str()), 0);
+      path_ += "/" + entry_;
+      depth_++;
+    }
+  }
+  ~DeepDirectory() {
+    for (; depth_ > 0; depth_--) {
+      EXPECT_EQ(chdir(".."), 0);
+      EXPECT_EQ(rmdir(entry_.c_str()), 0);
+    }
+    EXPECT_EQ(chdir("/"), 0);
+    EXPECT_EQ(rmdir(base_.c_str()), 0);
+  }
+  const std::string &path() const { return path_; }
+
+private:
+  std::string entry_ = std::string(200, 'd');
+  std::string base_, path_;
+  int depth_ = 0;
+};
+
+// The current directory is read into a buffer that grows until the path
+// fits, also past the longest path the system takes in one call.
+TEST(Wrappers, TheCurrentDirectoryIsReadWhateverItsLength) {
+  for (size_t length : {600, 5000, 20000}) {
+    SCOPED_TRACE(length);
+    DeepDirectory deep(length);
+    ASSERT_RET(AF__external__getdcwd(0));
+    std::string cwd = ascii(retval_area[0]);
+    EXPECT_TRUE(cwd == deep.path()) << cwd.size() << " characters, not " << deep.path().size();
+    ASSERT_RET(AF__current__directory(SLNULL));
+    EXPECT_TRUE(ascii(retval_area[0]) == deep.path());
+    ASSERT_RET(AFfile__name__absolutize(parse("x.clu")));
+    ASSERT_RET(OFfile__name_Dunparse(norva::ptr<norva_file_name_s>(retval_area[0])));
+    EXPECT_TRUE(ascii(retval_area[0]) == deep.path() + "/x.clu");
+  }
+}
+
+// A current directory that has been removed has no name: not_possible with
+// the system's text, and a failure where a name needed it.
+TEST(Wrappers, ARemovedCurrentDirectoryIsNotPossible) {
+  std::string dir = temp_dir();
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  ASSERT_EQ(rmdir(dir.c_str()), 0);
+  EXPECT_SIGNAL(AF__external__getdcwd(0), "not_possible");
+  EXPECT_EQ(ascii(sigarg_area[0]), strerror(ENOENT));
+  EXPECT_SIGNAL(AF__current__directory(SLNULL), "not_possible");
+  EXPECT_EQ(ascii(sigarg_area[0]), strerror(ENOENT));
+  EXPECT_SIGNAL(AFfile__name__absolutize(parse("x.clu")), "failure");
+  EXPECT_EQ(ascii(sigarg_area[0]), "unhandled exception: not_possible");
+  EXPECT_EQ(chdir("/"), 0);
 }
 
 TEST(Wrappers, ClockTicksNinetyOneASecond) {

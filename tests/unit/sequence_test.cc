@@ -162,6 +162,22 @@ TEST(SequenceBuild, FillConcatAndSingleton) {
   EXPECT_EQ(Q(retval_area[0])->size, 0);
 }
 
+// Counts whose cell of 4k + 4 bytes the collector cannot hold.  In 32 bits
+// the size wraps to 4 for k = 2^30 and to 0 for 2^30 - 1; from about 2^31
+// bytes up the collector aborts instead of failing when the system gives it
+// the room.  Each must end the run cleanly, never make a small cell that the
+// fill overruns; the last element is written to show where the cell ends.
+TEST(SequenceBuildDeathTest, HugeCountsEndTheRunOutOfMemory) {
+  Ops copy{op_word(int_copy)};
+  for (object k : {1 << 30, (1 << 30) - 1, (1 << 30) - 2, (1 << 30) + 1, INT_MAX, 1 << 29,
+                   (1 << 29) - (1 << 20)}) {
+    SCOPED_TRACE(k);
+    EXPECT_OUT_OF_MEMORY(OFsequence_Dfill(k, 7));
+    EXPECT_OUT_OF_MEMORY(OFsequence_Dfill__copy(copy, k, 7));
+    EXPECT_OUT_OF_MEMORY(OFsequence_D__alloc(k)->elts[k - 1] = 7);
+  }
+}
+
 TEST(SequenceConvert, ArraysToAndFrom) {
   ASSERT_RET(OFarray_Dfill(-3, 3, 0));
   array_rep *a = norva::ptr<array_rep>(retval_area[0]);

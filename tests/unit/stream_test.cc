@@ -247,6 +247,48 @@ TEST(StreamText, LinesLongerThanTheBufferAndSplitCodes) {
   EXPECT_EQ(lines[2], u"end");
 }
 
+// A block whose first byte releases bytes held at the end of the block
+// before decodes to more characters than it has bytes (one refill holds
+// more than JA_BUFSIZE characters).  Lines and characters read across it
+// lose and repeat nothing.
+TEST(StreamText, ABlockThatDecodesToMoreCharactersThanBytesLosesNothing) {
+  TempDir dir;
+  const std::string ESC = "\x1b";
+  struct Case {
+    const char *what, *code;
+    std::string held, breaker; // the end of the first block, the start of the second
+    std::u16string out;        // what they decode to
+    std::string third;
+    std::u16string tail;
+  } cases[] = {
+      {"sjis first byte", "sjis", "\x81", "0", u"\x81\x30", "\x82\xa0", u"\u2422"},
+      {"ESC (", "iso-2022-jp", ESC + "(", "x", u"\x1b(x", ESC + "$B0!" + ESC + "(B", u"\u3021"},
+      {"ESC $ in double-byte mode", "iso-2022-jp", ESC + "$B" + ESC + "$", "x", u"\x1b$x",
+       "0!" + ESC + "(B", u"\u3021"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string lead(JA_BUFSIZE - c.held.size(), 'a');
+    std::string filler(JA_BUFSIZE - c.breaker.size() - 1, ' ');
+    object s = open_bytes(dir, lead + c.held + c.breaker + filler + "\n" + c.third + "\nend");
+    ASSERT_RET(OFstream_Dset__input__code(s, S(c.code)));
+    std::u16string first = std::u16string(lead.begin(), lead.end()) + c.out +
+                           std::u16string(filler.begin(), filler.end());
+    std::vector<std::u16string> lines = read_lines(s);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0] == first) << lines[0].size() << " characters, not " << first.size();
+    EXPECT_EQ(lines[1], c.tail);
+    EXPECT_EQ(lines[2], u"end");
+    // Character by character from the start: the same text.
+    ASSERT_RET(OFstream_Dreset(s));
+    std::u16string all;
+    while (OFstream_Dgetc(s) == RET) all += (char16_t)retval_area[0];
+    EXPECT_EQ(pending(), "end_of_file");
+    EXPECT_TRUE(all == first + u"\n" + c.tail + u"\nend") << all.size() << " characters";
+    EXPECT_EQ(lineno(s), 3);
+  }
+}
+
 TEST(StreamText, LineCounts) {
   TempDir dir;
   object s = open_bytes(dir, "a\nb\n\nc");
@@ -798,21 +840,57 @@ TEST(StreamRead, ABufferThatCannotBeAllocatedIsNotTheEnd) {
   // heap runs out here.
   GC_expand_hp(1 << 20);
   OFstring_D__cs2s("warm");
-  std::vector<void *> blocks;
-  blocks.reserve(1 << 18);
-  for (size_t size = (size_t)1 << 28; size >= 64; size /= 2) {
-    while (blocks.size() < blocks.capacity()) {
-      void *b = malloc(size);
-      if (!b) break;
-      blocks.push_back(b);
-    }
-  }
+  CHeapTaken taken;
   int r = OFstream_Dgetl(s);
-  for (void *b : blocks) free(b);
+  taken.release();
   ASSERT_EQ(r, SIG);
   EXPECT_EQ(pending(), "not_possible");
   EXPECT_EQ(message(), strerror(ENOMEM));
   OFstream_Dclose(s);
+}
+
+// The first write to a file stream allocates the layer's buffer.  When that
+// fails, every kind of write signals not_possible with the system's text;
+// the stream stays open and writes what comes once memory is back.
+TEST(StreamWrite, ABufferThatCannotBeAllocatedIsNotPossible) {
+#ifdef NORVA_C_HEAP
+  GTEST_SKIP() << "collected blocks come from the C heap in this build: it cannot run out "
+                  "while the collected heap keeps room";
+#endif
+  TempDir dir;
+  string lost = S("lost"), lost_line = S("lost\nline"), kept = S("kept");
+  struct Case {
+    const char *what;
+    std::function<int(object)> write;
+  } cases[] = {
+      {"putc", [](object s) { return OFstream_Dputc(s, 'x'); }},
+      {"putc of a newline", [](object s) { return OFstream_Dputc(s, '\n'); }},
+      {"puts", [&](object s) { return OFstream_Dputs(s, lost); }},
+      {"puts with a newline", [&](object s) { return OFstream_Dputs(s, lost_line); }},
+      {"putl", [&](object s) { return OFstream_Dputl(s, lost); }},
+      {"putc_image", [](object s) { return OFstream_Dputc__image(s, 'x'); }},
+      {"puts_image", [&](object s) { return OFstream_Dputs__image(s, lost); }},
+      {"putspace", [](object s) { return OFstream_Dputspace(s, 3); }},
+  };
+  // The collected heap keeps room for the signal's message: only the C
+  // heap runs out here.
+  GC_expand_hp(1 << 20);
+  OFstring_D__cs2s("warm");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string p = dir.path("out");
+    object s = open_stream(p, "write");
+    ASSERT_NE(s, 0);
+    CHeapTaken taken;
+    int r = c.write(s);
+    taken.release();
+    ASSERT_EQ(r, SIG);
+    EXPECT_EQ(pending(), "not_possible");
+    EXPECT_EQ(message(), strerror(ENOMEM));
+    EXPECT_RET(OFstream_Dputl(s, kept));
+    EXPECT_RET(OFstream_Dclose(s));
+    EXPECT_EQ(read_bytes(p), "kept\n");
+  }
 }
 
 // ---- processes: the primary streams and the end of a run -----------------------------

@@ -5,7 +5,10 @@
 
 #include <gc.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <vector>
 
 using namespace norva_test;
 
@@ -139,6 +142,52 @@ TEST(StringBuilding, PredictConcatChainMakesOneCell) {
   // The cell was sized for exactly the chain.
   EXPECT_GE(GC_size(t), 4 + 2 * (size_t)total);
   EXPECT_NE(OFstring_D__predict(0), SLNULL);
+}
+
+// Cells of every small size class and past the largest, more of each than
+// the cache of a class holds, with garbage and collections in between: no
+// cell is handed out twice, none is reclaimed while held, and each holds
+// its string.
+TEST(StringCells, SmallCellsAreDistinctAndOutliveCollections) {
+  constexpr int LENGTHS = 131, EACH = 300; // lengths 0..130; 124 is the last cached
+  string *held = (string *)GC_malloc(sizeof(string) * LENGTHS * EACH);
+  auto code = [](int n, int i, int k) { return (unsigned short)(n * 7 + i * 13 + k + 1); };
+  for (int i = 0; i < EACH; i++) {
+    for (int n = 0; n < LENGTHS; n++) {
+      string s = norva::str_alloc(n);
+      ASSERT_EQ(s->size, n);
+      for (int k = 0; k < n; k++) s->chars[k] = code(n, i, k);
+      held[i * LENGTHS + n] = s;
+      (void)norva::str_alloc((n + i) % LENGTHS); // garbage of another class
+    }
+    if (i % 50 == 49) GC_gcollect();
+  }
+  GC_gcollect();
+  std::vector<string> cells(held, held + LENGTHS * EACH);
+  std::sort(cells.begin(), cells.end());
+  EXPECT_EQ(std::adjacent_find(cells.begin(), cells.end()), cells.end());
+  for (int i = 0; i < EACH; i++) {
+    for (int n = 0; n < LENGTHS; n++) {
+      string s = held[i * LENGTHS + n];
+      ASSERT_EQ(s->size, n) << n << " " << i;
+      ASSERT_GE(GC_size(s), 4 + 2 * (size_t)n) << n;
+      for (int k = 0; k < n; k++) ASSERT_EQ(s->chars[k], code(n, i, k)) << n << " " << i;
+    }
+  }
+}
+
+// A cell of n codes takes 2n + 6 bytes, which wraps to 2 for n = 2^31 - 2
+// and to 0 for 2^31 - 3 in 32 bits; from about 2^31 bytes (n near 2^30) up
+// the collector aborts instead of failing when the system gives it the
+// room.  Each must end the run cleanly, never make a small cell that the
+// caller then fills; the last code is written to show where the cell ends.
+TEST(StringBuildingDeathTest, HugeCellsEndTheRunOutOfMemory) {
+  for (object n :
+       {INT_MAX, INT_MAX - 1, INT_MAX - 2, INT_MAX - 3, 1 << 30, (1 << 30) - (1 << 20)}) {
+    SCOPED_TRACE(n);
+    EXPECT_OUT_OF_MEMORY(OFstring_D__alloc(n)->chars[n - 1] = 'x');
+    EXPECT_OUT_OF_MEMORY(OFstring_D__predict(n)->chars[n - 1] = 'x');
+  }
 }
 
 TEST(StringWidth, TwoColumnsAboveCode255) {

@@ -85,6 +85,22 @@ TempDir::~TempDir() {
   if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
 }
 
+CHeapTaken::CHeapTaken() {
+  blocks_.reserve(1 << 18);
+  for (size_t size = (size_t)1 << 28; size >= 64; size /= 2) {
+    while (blocks_.size() < blocks_.capacity()) {
+      void *b = malloc(size);
+      if (!b) break;
+      blocks_.push_back(b);
+    }
+  }
+}
+
+void CHeapTaken::release() {
+  for (void *b : blocks_) free(b);
+  blocks_.clear();
+}
+
 void write_bytes(const std::string &path, const std::string &bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }

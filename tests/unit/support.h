@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,23 @@ inline std::string pending() { return ascii(signame); }
     EXPECT_EQ(norva_test::pending(), name);                                                        \
   } while (0)
 
+// The statement must end the run as the runtime ends a run whose collected
+// heap cannot grow: "failure: out of memory" on the error output, status 1.
+// It runs in a fresh process of this test (the "threadsafe" death-test
+// style re-executes the test there), so the collector starts anew and no
+// state of the parent is inherited; a run that goes on is reported as
+// ending with status 0.
+#define EXPECT_OUT_OF_MEMORY(statement)                                                            \
+  do {                                                                                             \
+    GTEST_FLAG_SET(death_test_style, "threadsafe");                                                \
+    EXPECT_EXIT(                                                                                   \
+        {                                                                                          \
+          statement;                                                                               \
+          std::exit(0);                                                                            \
+        },                                                                                         \
+        testing::ExitedWithCode(1), "failure: out of memory\n$");                                  \
+  } while (0)
+
 // Runs a program and collects its exit status and output streams.  The
 // given environment variables come before (and so override) the test's own.
 struct RunResult {
@@ -67,6 +85,22 @@ public:
 
 private:
   std::string dir_;
+};
+
+// Takes every block the C heap will give, the largest first, and gives them
+// back when released or destroyed: in between, malloc fails.  The collected
+// heap is not taken; a test whose code also allocates collected memory
+// makes room there first (GC_expand_hp).
+class CHeapTaken {
+public:
+  CHeapTaken();
+  ~CHeapTaken() { release(); }
+  CHeapTaken(const CHeapTaken &) = delete;
+  CHeapTaken &operator=(const CHeapTaken &) = delete;
+  void release();
+
+private:
+  std::vector<void *> blocks_;
 };
 
 void write_bytes(const std::string &path, const std::string &bytes);
