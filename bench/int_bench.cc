@@ -17,17 +17,27 @@ int main() {
   std::vector<int32_t> values(count);
   std::mt19937 rng(99);
   for (int32_t &v : values) v = (int32_t)rng() >> (rng() % 32);
+  char buf[32];
+
+  auto to_chars = [&] {
+    for (int32_t v : values) bench::keep(std::to_chars(buf, buf + sizeof buf, v).ptr);
+  };
+  // Unparse first, while the collected heap holds nothing else: the million
+  // strings that parse reads would otherwise be marked at every collection
+  // that unparse's garbage causes.
+  bench::times unparse = bench::compare(
+      [&] {
+        for (int32_t v : values) bench::keep(OFint_Dunparse(v));
+      },
+      to_chars);
+  bench::row("int$unparse x 1M", unparse, "std::to_chars", 2.0);
+
   std::vector<std::string> texts(count);
   string *strings = (string *)GC_malloc(sizeof(string) * count); // scanned: holds strings
   for (int i = 0; i < count; i++) {
     texts[i] = std::to_string(values[i]);
     strings[i] = norva::str_ascii(texts[i].c_str());
   }
-  char buf[32];
-
-  auto to_chars = [&] {
-    for (int32_t v : values) bench::keep(std::to_chars(buf, buf + sizeof buf, v).ptr);
-  };
   auto from_chars = [&] {
     for (const std::string &t : texts) {
       int32_t v;
@@ -35,12 +45,6 @@ int main() {
       bench::keep(v);
     }
   };
-  bench::times unparse = bench::compare(
-      [&] {
-        for (int32_t v : values) bench::keep(OFint_Dunparse(v));
-      },
-      to_chars);
-  bench::row("int$unparse x 1M", unparse, "std::to_chars", 2.0);
   bench::times parse = bench::compare(
       [&] {
         for (int i = 0; i < count; i++) bench::keep(OFint_Dparse(strings[i]));

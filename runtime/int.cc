@@ -131,12 +131,24 @@ const char digit_pairs[] = "00010203040506070809"
 
 const char upper_digits[] = "0123456789ABCDEF";
 
+// The same pairs as two 16-bit codes each, first digit first in memory.
+struct code_pair_table {
+  uint32_t codes[100];
+};
+constexpr code_pair_table make_code_pairs() {
+  code_pair_table t{};
+  for (uint32_t i = 0; i < 100; i++) t.codes[i] = ('0' + i / 10) | ('0' + i % 10) << 16;
+  return t;
+}
+constexpr code_pair_table code_pairs = make_code_pairs();
+
+// The digits of u: from its bit length, floor(log10) is t or t - 1 with
+// t = bits * 1233 / 4096 (1233 / 4096 just above log10 2).
 inline int decimal_length(uint32_t u) {
-  static const uint32_t limits[9] = {10,      100,      1000,      10000,     100000,
-                                     1000000, 10000000, 100000000, 1000000000};
-  int n = 1;
-  while (n < 10 && u >= limits[n - 1]) n++;
-  return n;
+  static const uint32_t powers[10] = {1,      10,      100,      1000,      10000,
+                                      100000, 1000000, 10000000, 100000000, 1000000000};
+  int t = ((32 - __builtin_clz(u | 1)) * 1233) >> 12;
+  return t + ((u | 1) >= powers[t] ? 1 : 0); // u | 1: 0 has one digit too
 }
 
 // The value of a digit of `base`, or -1.
@@ -219,11 +231,14 @@ template <class C> inline void decimal_digits(int32_t v, int n, C *out) {
   uint32_t u = v < 0 ? 0u - (uint32_t)v : (uint32_t)v;
   C *p = out + n;
   while (u >= 100) {
-    const char *pair = digit_pairs + 2 * (u % 100);
+    uint32_t r = u % 100;
     u /= 100;
     p -= 2;
-    p[0] = (C)pair[0];
-    p[1] = (C)pair[1];
+    if constexpr (sizeof(C) == 2) {
+      memcpy(p, &code_pairs.codes[r], 4); // both codes in one store
+    } else {
+      memcpy(p, digit_pairs + 2 * r, 2);
+    }
   }
   if (u >= 10) {
     p -= 2;

@@ -222,15 +222,9 @@ constexpr compaction_table make_compaction_table() {
 constexpr compaction_table compaction = make_compaction_table();
 
 // sjis_x8 with SSSE3: one shuffle instead of a store per character.
-// Eight one-byte characters, common in mostly single-byte text, are
-// packed.
 [[gnu::target("ssse3")]] inline unsigned char *sjis_x8_ssse3(__m128i v, unsigned char *o) {
   const __m128i high_byte = _mm_set1_epi16((short)0xFF00);
   __m128i narrow = _mm_cmpeq_epi16(_mm_and_si128(v, high_byte), _mm_setzero_si128());
-  if (_mm_movemask_epi8(narrow) == 0xFFFF) {
-    _mm_storel_epi64((__m128i *)o, _mm_packus_epi16(v, v));
-    return o + 8;
-  }
   __m128i sjis = jis_to_sjis_x8(v);
   __m128i first =
       _mm_or_si128(_mm_and_si128(narrow, v), _mm_andnot_si128(narrow, _mm_srli_epi16(sjis, 8)));
@@ -278,19 +272,6 @@ constexpr compaction_table compaction = make_compaction_table();
 bool sjis_ssse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
 #endif
 
-#ifdef __SSE2__
-// The same within a run that mixes the two kinds: eight one-byte
-// characters, common in mostly single-byte text, are packed.
-inline unsigned char *sjis_mixed_x8(__m128i v, unsigned char *o) {
-  if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16((short)0xFF00)),
-                                        _mm_setzero_si128())) == 0xFFFF) {
-    _mm_storel_epi64((__m128i *)o, _mm_packus_epi16(v, v));
-    return o + 8;
-  }
-  return sjis_x8(v, o);
-}
-#endif
-
 int flush_sjis(ja_file *f) {
   const unsigned short *p = f->buf, *end = f->ptr;
   unsigned char *o = out_bytes;
@@ -312,10 +293,10 @@ int flush_sjis(ja_file *f) {
       _mm_storeu_si128((__m128i *)(o + 16), _mm_packus_epi16(v2, v3));
       o += 32;
     } else {
-      o = sjis_mixed_x8(v0, o);
-      o = sjis_mixed_x8(v1, o);
-      o = sjis_mixed_x8(v2, o);
-      o = sjis_mixed_x8(v3, o);
+      o = sjis_x8(v0, o);
+      o = sjis_x8(v1, o);
+      o = sjis_x8(v2, o);
+      o = sjis_x8(v3, o);
     }
     p += 32;
   }

@@ -109,8 +109,19 @@ inline void *gc_alloc_atomic(uint64_t bytes) {
 // ---- strings ------------------------------------------------------------
 
 inline int str_size(string s) { return s->size; }
-// A fresh cell for n codes (codes unset).  n must not be negative.
-string str_alloc(int64_t n);
+// A fresh cell for n codes (codes unset); a negative n counts as 0.
+string str_alloc_cell(int64_t n);
+inline string str_alloc(int64_t n) {
+#ifndef NORVA_C_HEAP
+  // 2n + 6 bytes: (n + 7) / 4 granules with the collector's extra byte.
+  if ((uint64_t)n <= 124) {
+    string s = (string)small_cell(((unsigned)n + 7) / 4);
+    s->size = (int)n;
+    return s;
+  }
+#endif
+  return str_alloc_cell(n);
+}
 // A string of the bytes of an ASCII text (no code conversion).
 string str_ascii(const char *text);
 string str_ascii(const char *text, size_t n);

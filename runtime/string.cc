@@ -13,15 +13,9 @@
 
 namespace norva {
 
-string str_alloc(int64_t n) {
+string str_alloc_cell(int64_t n) {
   if (n < 0) n = 0;
-#ifndef NORVA_C_HEAP
-  // 2n + 6 bytes: (n + 7) / 4 granules with the collector's extra byte.
-  string s =
-      (string)(n <= 124 ? small_cell(((unsigned)n + 7) / 4) : gc_alloc_atomic(2 * (uint64_t)n + 6));
-#else
   string s = (string)gc_alloc_atomic(2 * (uint64_t)n + 6);
-#endif
   s->size = (int)n;
   return s;
 }

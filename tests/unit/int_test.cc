@@ -318,6 +318,13 @@ TEST(IntText, UnparseMatchesPrintfDecimal) {
       values.push_back((int32_t)(-p - d));
     }
   }
+  // Where the bit length changes (the digit count is found from it).
+  for (int k = 1; k < 32; k++) {
+    for (int64_t d : {-1, 0}) {
+      values.push_back((int32_t)((int64_t(1) << k) + d));
+      values.push_back((int32_t)(-(int64_t(1) << k) - d));
+    }
+  }
   std::mt19937 rng(7);
   for (int i = 0; i < 2000; i++) values.push_back((int32_t)rng() >> (rng() % 32));
   for (int32_t v : values) {
@@ -325,6 +332,9 @@ TEST(IntText, UnparseMatchesPrintfDecimal) {
     snprintf(expected, sizeof expected, "%" PRId32, v);
     ASSERT_RET(OFint_Dunparse(v));
     ASSERT_EQ(ascii(retval_area[0]), expected);
+    char text[norva::INT_TEXT_SIZE];
+    ASSERT_EQ(norva::int_format(v, text), (int)strlen(expected));
+    ASSERT_STREQ(text, expected);
     // And back.
     ASSERT_RET(OFint_Dparse(norva::as_string(retval_area[0])));
     ASSERT_EQ(retval_area[0], v);
