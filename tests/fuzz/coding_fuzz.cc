@@ -13,8 +13,10 @@
 // Input: byte 0 chooses the system (bits 0-2, modulo 5), a decoder started
 // in double-byte mode (bit 3), the file layer's buffering (bits 4-5,
 // modulo 3), single-character writes (bit 6) and the other ISO-2022-JP
-// designators (bit 7); byte 1 (modulo 16) is the number k of block lengths
-// that follow, used in turn (0 makes an empty call); the rest is the text.
+// designators (bit 7); byte 1 (bits 0-3) is the number k of block lengths
+// that follow, used in turn (0 makes an empty call), and its bit 7 repeats
+// the text until it is longer than the file layer's buffer (so
+// that codes meet the ends of its blocks); the rest is the text.
 #include "coding.h"
 #include "ja_file.h"
 
@@ -516,6 +518,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (; k > 0 && at < size; k--) in.lengths.push_back(data[at++]);
   in.data = data + at;
   in.size = size - at;
+  bytes repeated;
+  if ((data[1] & 0x80) && in.size > 0) {
+    while (repeated.size() <= (size_t)JA_BUFSIZE) repeated.insert(repeated.end(), in.data, in.data + in.size);
+    in.data = repeated.data();
+    in.size = repeated.size();
+  }
 
   // Arbitrary bytes, split as the input says, and the same unsplit.
   text t = decode_split(in, in.system, in.data, in.size, in.start_double);

@@ -254,6 +254,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     OFpstream_Dcreate(out, 3, 4);
     object ps = retval_area[0];
     t->print(x, ps);
+    // An open stream stays on the list of open streams: close it.
+    OFstream_Dclose(out);
     std::vector<unsigned char> first = encoded(t, x);
     object again = open_ist(out_path, "read");
     if (t->decode(again) != RET) finding("decode of an encoding signalled", t);

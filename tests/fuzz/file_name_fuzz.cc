@@ -156,29 +156,29 @@ void check_result(int rc, const char *what, bool may_fail) {
   }
 }
 
-std::vector<string> texts(const uint8_t *data, size_t size) {
-  std::vector<string> out;
-  std::vector<unsigned short> cur;
+// The texts of the input, as codes; made into runtime strings only where
+// they are used, since the collector does not see into a std::vector.
+std::vector<std::u16string> texts(const uint8_t *data, size_t size) {
+  std::vector<std::u16string> out(1);
   for (size_t i = 0; i < size; i++) {
     if (data[i] == 0) {
-      string s = str_alloc((int64_t)cur.size());
-      memcpy(s->chars, cur.data(), 2 * cur.size());
-      out.push_back(s);
-      cur.clear();
-      continue;
-    }
-    if (data[i] == 0xFF && i + 2 < size) {
-      cur.push_back((unsigned short)(data[i + 1] << 8 | data[i + 2]));
+      out.emplace_back();
+    } else if (data[i] == 0xFF && i + 2 < size) {
+      out.back() += (char16_t)(data[i + 1] << 8 | data[i + 2]);
       i += 2;
-      continue;
+    } else {
+      out.back() += (char16_t)data[i];
     }
-    cur.push_back(data[i]);
   }
-  string last = str_alloc((int64_t)cur.size());
-  memcpy(last->chars, cur.data(), 2 * cur.size());
-  out.push_back(last);
-  while (out.size() < 4) out.push_back(nullptr);
   return out;
+}
+
+// The runtime string of text k, or null when the input has fewer texts.
+string text_at(const std::vector<std::u16string> &t, size_t k) {
+  if (k >= t.size()) return nullptr;
+  string s = str_alloc((int64_t)t[k].size());
+  if (!t[k].empty()) memcpy(s->chars, t[k].data(), 2 * t[k].size());
+  return s;
 }
 
 // The host form under dos: the drive dropped, '\' as '/'.
@@ -221,8 +221,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  std::vector<string> t = texts(data, size);
-  string text = t[0], other = t[1], wd = t[2], home = t[3];
+  std::vector<std::u16string> t = texts(data, size);
+  string text = text_at(t, 0), other = text_at(t, 1), wd = text_at(t, 2), home = text_at(t, 3);
 
   if (home) {
     char *cs = str_to_host(home);

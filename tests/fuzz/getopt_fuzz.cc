@@ -264,6 +264,8 @@ result run_parser(const std::vector<text> &args, const text &shortopts,
   if (rc != RET || again != r.rest) finding("non_options differs from get_non_options");
   OFstream_Dget__contents(out);
   r.diagnostics = text_of(retval_area[0]);
+  // An open stream stays on the list of open streams: close it.
+  OFstream_Dclose(out);
   return r;
 }
 
