@@ -94,19 +94,33 @@ struct small_cell_cache {
   int count[SMALL_CELL_CLASSES];
   void *cells[SMALL_CELL_AT.at[SMALL_CELL_CLASSES]];
 };
-extern small_cell_cache small_cells;
-void *small_cell_refill(unsigned granules); // the cache of the class empty
+// Cells that hold no references, and cells that the collector scans (the
+// collector clears these but for the word that links them).
+extern small_cell_cache small_cells, small_scanned_cells;
+// The cache of the class is empty: a cell, and the cache refilled.
+void *small_cell_refill(unsigned granules);
+void *small_scanned_cell_refill(unsigned granules);
 void *gc_alloc_atomic_large(uint64_t bytes);
 
 #ifndef NORVA_C_HEAP
-// A cell of the class (1..32 granules), from the cache.
-inline void *small_cell(unsigned granules) {
-  int n = small_cells.count[granules] - 1;
-  if (n < 0) return small_cell_refill(granules);
-  small_cells.count[granules] = n;
-  void **slot = &small_cells.cells[SMALL_CELL_AT.at[granules] + n];
+inline __attribute__((always_inline)) void *cached_cell(small_cell_cache &c, unsigned granules) {
+  int n = c.count[granules] - 1;
+  c.count[granules] = n;
+  void **slot = &c.cells[SMALL_CELL_AT.at[granules] + n];
   void *p = *slot;
   *slot = nullptr;
+  return p;
+}
+// A cell of the class (1..32 granules), from the cache.
+inline void *small_cell(unsigned granules) {
+  if (small_cells.count[granules] <= 0) return small_cell_refill(granules);
+  return cached_cell(small_cells, granules);
+}
+// The same scanned, all zero.
+inline void *small_scanned_cell(unsigned granules) {
+  if (small_scanned_cells.count[granules] <= 0) return small_scanned_cell_refill(granules);
+  void *p = cached_cell(small_scanned_cells, granules);
+  *(void **)p = nullptr; // the link
   return p;
 }
 #endif
