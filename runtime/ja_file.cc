@@ -33,6 +33,17 @@ unsigned char in_bytes[JA_BUFSIZE];
 // double-byte characters alternating, 4.5 bytes a character).
 unsigned char out_bytes[JA_BUFSIZE * 9 / 2];
 
+#ifndef NORVA_C_HEAP
+// The shared byte buffers hold no references: the collector need not scan
+// them as roots at every collection (the exclusion only fills a table of
+// the collector's, so it may come before the collector starts).
+const bool buffers_excluded = [] {
+  GC_exclude_static_roots(in_bytes, in_bytes + sizeof in_bytes);
+  GC_exclude_static_roots(out_bytes, out_bytes + sizeof out_bytes);
+  return true;
+}();
+#endif
+
 ja_file stdio_records[3];
 ja_file *streams[JA_MAX_STREAMS];
 bool table_ready;
@@ -62,12 +73,6 @@ void fill_stdio_record(ja_file *f, FILE *file, int flags) {
 void ensure_table() {
   if (table_ready) return;
   table_ready = true;
-#ifndef NORVA_C_HEAP
-  // The shared byte buffers hold no references: the collector need not
-  // scan them as roots at every collection.
-  GC_exclude_static_roots(in_bytes, in_bytes + sizeof in_bytes);
-  GC_exclude_static_roots(out_bytes, out_bytes + sizeof out_bytes);
-#endif
   fill_stdio_record(&stdio_records[0], stdin, JA_READING);
   fill_stdio_record(&stdio_records[1], stdout, JA_WRITING);
   fill_stdio_record(&stdio_records[2], stderr, JA_WRITING | JA_UNBUFFERED);
