@@ -106,10 +106,29 @@ void run(const char *label, unsigned kanji_share) {
     exit(1);
   }
   bench::row(b.c_str(), read, "fgets", 1.5);
-  // What getl cannot avoid: a new collected string for every line, the
-  // characters copied into it.
-  std::vector<double> t;
-  for (int r = 0; r < bench::run_count(5); r++)
+  // What getl cannot avoid: the decoding of every byte into a character
+  // (the layer's refill), and a new collected string for every line with
+  // the characters copied into it.
+  std::string bytes;
+  {
+    FILE *f = fopen(ref_path.c_str(), "rb");
+    char block[65536];
+    for (size_t k; (k = fread(block, 1, sizeof block, f)) > 0;) bytes.append(block, k);
+    fclose(f);
+  }
+  std::vector<unsigned short> chars(16384 + 16);
+  std::vector<double> d, t;
+  for (int r = 0; r < bench::run_count(5); r++) {
+    d.push_back(bench::seconds([&] {
+      ja_decoder *dec = ja_create_decoder(JA_SJIS);
+      int n = 0;
+      for (size_t at = 0; at < bytes.size(); at += 16384) {
+        int k = (int)std::min<size_t>(16384, bytes.size() - at);
+        n += ja_decode(dec, (const unsigned char *)bytes.data() + at, k, chars.data());
+      }
+      free(dec);
+      bench::keep(n);
+    }));
     t.push_back(bench::seconds([&] {
       for (size_t i = 0; i < lines; i++) {
         string p = pool[i % POOL];
@@ -118,11 +137,12 @@ void run(const char *label, unsigned kanji_share) {
         bench::keep(s);
       }
     }));
-  double strings = bench::median(t);
-  bench::note("getl, %s: a new string per line (allocation and copy alone) takes %.2f ms, "
-              "%.2fx fgets; the rest %.2fx fgets",
-              label, strings * 1e3, strings / read.reference,
-              (read.ours - strings) / read.reference);
+  }
+  double decode = bench::median(d), strings = bench::median(t);
+  bench::note("getl, %s: decoding the bytes alone %.2f ms (%.2fx fgets), a new string per line "
+              "alone %.2f ms (%.2fx); the rest %.2fx",
+              label, decode * 1e3, decode / read.reference, strings * 1e3,
+              strings / read.reference, (read.ours - decode - strings) / read.reference);
   unlink(ours_path.c_str());
   unlink(ref_path.c_str());
 }

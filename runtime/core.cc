@@ -81,26 +81,39 @@ void *gc_alloc_atomic_large(uint64_t bytes) {
   return p;
 }
 
-small_cell_cache small_cells;
+small_cell_cache small_cells, small_scanned_cells;
 
 #ifndef NORVA_C_HEAP
-void *small_cell_refill(unsigned granules) {
+namespace {
+
+void *refill(small_cell_cache &c, unsigned granules, int kind) {
   // The list is reached from `list` alone until its cells are in the
   // cache; nothing here allocates.
   void *list = nullptr;
-  GC_generic_malloc_many(granules * GC_GRANULE_BYTES, GC_I_PTRFREE, &list);
+  GC_generic_malloc_many(granules * GC_GRANULE_BYTES, kind, &list);
   if (!list) out_of_memory();
   void *first = list;
   list = GC_NEXT(first);
-  void **cells = small_cells.cells[granules];
-  int n = 0;
+  GC_NEXT(first) = nullptr;
+  void **cells = &c.cells[SMALL_CELL_AT.at[granules]];
+  int n = 0, slots = small_cell_slots(granules);
   // Cells past the slots are left to the collector, which reclaims them.
-  for (; list && n < SMALL_CELL_SLOTS; n++) {
+  for (; list && n < slots; n++) {
     cells[n] = list;
     list = GC_NEXT(list);
   }
-  small_cells.count[granules] = n;
+  c.count[granules] = n;
   return first;
+}
+
+} // namespace
+
+void *small_cell_refill(unsigned granules) {
+  return refill(small_cells, granules, GC_I_PTRFREE);
+}
+
+void *small_scanned_cell_refill(unsigned granules) {
+  return refill(small_scanned_cells, granules, GC_I_NORMAL);
 }
 #endif
 

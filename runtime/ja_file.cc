@@ -4,6 +4,7 @@
 // several records reach one terminal.
 #include "ja_file.h"
 
+#include <gc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,12 @@ void fill_stdio_record(ja_file *f, FILE *file, int flags) {
 void ensure_table() {
   if (table_ready) return;
   table_ready = true;
+#ifndef NORVA_C_HEAP
+  // The shared byte buffers hold no references: the collector need not
+  // scan them as roots at every collection.
+  GC_exclude_static_roots(in_bytes, in_bytes + sizeof in_bytes);
+  GC_exclude_static_roots(out_bytes, out_bytes + sizeof out_bytes);
+#endif
   fill_stdio_record(&stdio_records[0], stdin, JA_READING);
   fill_stdio_record(&stdio_records[1], stdout, JA_WRITING);
   fill_stdio_record(&stdio_records[2], stderr, JA_WRITING | JA_UNBUFFERED);

@@ -22,11 +22,21 @@ inline int32_t field_count(const record_rep *r) {
 // A new cell for n fields (fields zero); a negative n counts as 0.
 record_rep *cell_alloc(int64_t n) {
   if (n < 0) n = 0;
-  // GC_malloc directly for the sizes that fit: allocation of small records
-  // is the hot path of every constructor.
-  uint64_t bytes = 4 * ((uint64_t)n + 1);
-  void *p = bytes <= LARGEST_CELL ? GC_malloc((size_t)bytes) : nullptr;
-  if (!p) out_of_memory();
+  // Allocation of small records is the hot path of every constructor: they
+  // come from the cache of scanned cells (4n + 4 bytes and the collector's
+  // extra byte, without which it would not scan the last field: (n + 3) / 2
+  // granules), the others straight from GC_malloc.
+  void *p;
+#ifndef NORVA_C_HEAP
+  if (n <= 61) {
+    p = small_scanned_cell(((unsigned)n + 3) / 2);
+  } else
+#endif
+  {
+    uint64_t bytes = 4 * ((uint64_t)n + 1);
+    p = bytes <= LARGEST_CELL ? GC_malloc((size_t)bytes) : nullptr;
+    if (!p) out_of_memory();
+  }
   record_rep *r = (record_rep *)p;
   r->size = (int)(n + 1);
   return r;

@@ -75,25 +75,52 @@ inline void *gc_alloc_atomic(uint64_t bytes); // holds no references
 // the cache, so the collector keeps it until it is handed out; the runtime
 // is single-threaded.  The classes are the collector's own: 8-byte
 // granules, one byte added at the end (a pointer just past a cell keeps it
-// alive), up to 256 bytes.
+// alive), up to 256 bytes.  Each class has room for one 4096-byte block of
+// its cells: the cache is scanned at every collection, so it is no larger.
 constexpr unsigned SMALL_CELL_CLASSES = 33;
-constexpr int SMALL_CELL_SLOTS = 256;
+constexpr int small_cell_slots(unsigned granules) {
+  return granules ? (int)((512 + granules - 1) / granules) : 0;
+}
+struct small_cell_offsets {
+  int at[SMALL_CELL_CLASSES + 1]; // class g: slots at[g] .. at[g + 1] - 1
+};
+constexpr small_cell_offsets make_small_cell_offsets() {
+  small_cell_offsets o{};
+  for (unsigned g = 0; g < SMALL_CELL_CLASSES; g++) o.at[g + 1] = o.at[g] + small_cell_slots(g);
+  return o;
+}
+constexpr small_cell_offsets SMALL_CELL_AT = make_small_cell_offsets();
 struct small_cell_cache {
   int count[SMALL_CELL_CLASSES];
-  void *cells[SMALL_CELL_CLASSES][SMALL_CELL_SLOTS];
+  void *cells[SMALL_CELL_AT.at[SMALL_CELL_CLASSES]];
 };
-extern small_cell_cache small_cells;
-void *small_cell_refill(unsigned granules); // the cache of the class empty
+// Cells that hold no references, and cells that the collector scans (the
+// collector clears these but for the word that links them).
+extern small_cell_cache small_cells, small_scanned_cells;
+// The cache of the class is empty: a cell, and the cache refilled.
+void *small_cell_refill(unsigned granules);
+void *small_scanned_cell_refill(unsigned granules);
 void *gc_alloc_atomic_large(uint64_t bytes);
 
 #ifndef NORVA_C_HEAP
+inline __attribute__((always_inline)) void *cached_cell(small_cell_cache &c, unsigned granules) {
+  int n = c.count[granules] - 1;
+  c.count[granules] = n;
+  void **slot = &c.cells[SMALL_CELL_AT.at[granules] + n];
+  void *p = *slot;
+  *slot = nullptr;
+  return p;
+}
 // A cell of the class (1..32 granules), from the cache.
 inline void *small_cell(unsigned granules) {
-  int n = small_cells.count[granules] - 1;
-  if (n < 0) return small_cell_refill(granules);
-  small_cells.count[granules] = n;
-  void *p = small_cells.cells[granules][n];
-  small_cells.cells[granules][n] = nullptr;
+  if (small_cells.count[granules] <= 0) return small_cell_refill(granules);
+  return cached_cell(small_cells, granules);
+}
+// The same scanned, all zero.
+inline void *small_scanned_cell(unsigned granules) {
+  if (small_scanned_cells.count[granules] <= 0) return small_scanned_cell_refill(granules);
+  void *p = cached_cell(small_scanned_cells, granules);
+  *(void **)p = nullptr; // the link
   return p;
 }
 #endif

@@ -55,6 +55,38 @@ TEST(RecordLayout, AllocWritesTheSizeWordAndGetSetUseFieldNumbers) {
   EXPECT_EQ(retval_area[0], 20);
 }
 
+// Cells of every field count up to 70 (61 is the last from the cache of
+// scanned cells), more of each than a cache holds, with filled garbage
+// cells and collections in between: each new cell is distinct and all
+// zero, and a string reached only from a field survives collections.
+TEST(RecordLayout, NewCellsAreZeroDistinctAndScanned) {
+  constexpr int COUNTS = 71, EACH = 300;
+  record_rep **held = (record_rep **)GC_malloc(sizeof(record_rep *) * COUNTS * EACH);
+  for (int i = 0; i < EACH; i++) {
+    for (int n = 0; n < COUNTS; n++) {
+      record_rep *r = OFrecord_D__alloc(n);
+      ASSERT_EQ(r->size, n + 1);
+      for (int k = 0; k < n; k++) ASSERT_EQ(r->fields[k], 0) << n << " " << i << " " << k;
+      if (n > 0) r->fields[n - 1] = norva::word(S(("kept " + std::to_string(n)).c_str()));
+      held[i * COUNTS + n] = r;
+      record_rep *garbage = OFstruct_D__alloc((n + i) % COUNTS);
+      for (int k = 0; k < garbage->size - 1; k++) garbage->fields[k] = -1;
+    }
+    if (i % 60 == 59) GC_gcollect();
+  }
+  GC_gcollect();
+  for (int j = 0; j < 20000; j++) (void)S("garbage that fills the freed cells");
+  std::vector<record_rep *> cells(held, held + COUNTS * EACH);
+  std::sort(cells.begin(), cells.end());
+  EXPECT_EQ(std::adjacent_find(cells.begin(), cells.end()), cells.end());
+  for (int i = 0; i < EACH; i++) {
+    for (int n = 1; n < COUNTS; n++) {
+      record_rep *r = held[i * COUNTS + n];
+      ASSERT_EQ(ascii(r->fields[n - 1]), "kept " + std::to_string(n)) << i;
+    }
+  }
+}
+
 // Field k is paired with oplist entry k-1.  For struct[alpha: int, Zeta: int,
 // beta: int] the order by character code is Zeta (1), alpha (2), beta (3).
 TEST(RecordLayout, FieldKUsesOplistEntryKMinusOne) {

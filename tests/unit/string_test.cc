@@ -149,7 +149,7 @@ TEST(StringBuilding, PredictConcatChainMakesOneCell) {
 // cell is handed out twice, none is reclaimed while held, and each holds
 // its string.
 TEST(StringCells, SmallCellsAreDistinctAndOutliveCollections) {
-  constexpr int LENGTHS = 131, EACH = 300; // lengths 0..130; 124 is the last cached
+  constexpr int LENGTHS = 131, EACH = 600; // lengths 0..130; 124 is the last cached
   string *held = (string *)GC_malloc(sizeof(string) * LENGTHS * EACH);
   auto code = [](int n, int i, int k) { return (unsigned short)(n * 7 + i * 13 + k + 1); };
   for (int i = 0; i < EACH; i++) {
