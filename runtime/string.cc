@@ -164,14 +164,35 @@ string OFstring_D__predict(object n) {
 }
 
 string OFstring_D__concat(string t, string s) {
-  // Chains are mostly short parts: an inline copy beats a library call.
-  unsigned short *to = t->chars + t->size;
-  const unsigned short *from = s->chars;
+  // Chains are mostly short parts: up to sixteen codes are copied as two
+  // blocks of a fixed size that may overlap, the first and the last, which
+  // never reach outside either string.
+  char *to = (char *)(t->chars + t->size);
+  const char *from = (const char *)s->chars;
   int n = s->size;
-  if (n > 32) {
-    memcpy(to, from, 2 * (size_t)n);
-  } else {
-    for (int i = 0; i < n; i++) to[i] = from[i];
+  size_t bytes = 2 * (size_t)n;
+  if (n > 16) {
+    memcpy(to, from, bytes);
+  } else if (n >= 8) {
+    char head[16], tail[16];
+    memcpy(head, from, 16);
+    memcpy(tail, from + bytes - 16, 16);
+    memcpy(to, head, 16);
+    memcpy(to + bytes - 16, tail, 16);
+  } else if (n >= 4) {
+    uint64_t head, tail;
+    memcpy(&head, from, 8);
+    memcpy(&tail, from + bytes - 8, 8);
+    memcpy(to, &head, 8);
+    memcpy(to + bytes - 8, &tail, 8);
+  } else if (n >= 2) {
+    uint32_t head, tail;
+    memcpy(&head, from, 4);
+    memcpy(&tail, from + bytes - 4, 4);
+    memcpy(to, &head, 4);
+    memcpy(to + bytes - 4, &tail, 4);
+  } else if (n == 1) {
+    memcpy(to, from, 2);
   }
   t->size += n;
   return t;

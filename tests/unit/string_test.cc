@@ -144,6 +144,26 @@ TEST(StringBuilding, PredictConcatChainMakesOneCell) {
   EXPECT_NE(OFstring_D__predict(0), SLNULL);
 }
 
+// _concat copies a part of any length, including the sizes where its
+// block copies change (1, 2, 4, 8, 16 codes and past), after a prefix of
+// any length: exactly the part's codes, nothing past them.
+TEST(StringBuilding, ConcatCopiesEveryLengthExactly) {
+  for (int prefix = 0; prefix < 4; prefix++) {
+    for (int n = 0; n <= 40; n++) {
+      string part = norva::str_alloc(n);
+      for (int k = 0; k < n; k++) part->chars[k] = (unsigned short)(0x3000 + 7 * k + n);
+      string t = OFstring_D__predict(prefix + n + 8);
+      for (int k = 0; k < prefix + n + 8; k++) t->chars[k] = 0xFFFF; // beyond the size: a mark
+      for (int k = 0; k < prefix; k++) OFstring_D__concat(t, S("p"));
+      ASSERT_EQ(OFstring_D__concat(t, part), t);
+      ASSERT_EQ(t->size, prefix + n);
+      for (int k = 0; k < prefix; k++) ASSERT_EQ(t->chars[k], 'p');
+      for (int k = 0; k < n; k++) ASSERT_EQ(t->chars[prefix + k], part->chars[k]) << n << " " << k;
+      for (int k = prefix + n; k < prefix + n + 8; k++) ASSERT_EQ(t->chars[k], 0xFFFF) << n;
+    }
+  }
+}
+
 // Cells of every small size class and past the largest, more of each than
 // the cache of a class holds, with garbage and collections in between: no
 // cell is handed out twice, none is reclaimed while held, and each holds
