@@ -190,18 +190,35 @@ string dos_host(string path) {
   return t;
 }
 
-void check_host_string(file_name fn) {
+bool tilde_first(string s) { return s->size && s->chars[0] == '~'; }
+
+bool with_drive(string s) { return dos && s->size >= 2 && letter(s->chars[0]) && s->chars[1] == ':'; }
+
+// file_name_to_string of fn with the runtime working directory wd (null
+// when none is set).
+void check_host_string(file_name fn, file_name wd) {
   if (AFfile__name__to__string(fn) != RET) {
-    // Only the installation root may be refused, and only for "~CLU".
-    if (!(fn->dir->size && fn->dir->chars[0] == '~') && !(fn->name->size && fn->name->chars[0] == '~'))
+    // Only the installation root may be refused, and only through "~CLU".
+    if (!tilde_first(fn->dir) && !tilde_first(fn->name) && !(wd && tilde_first(wd->dir)))
       finding("file_name_to_string signalled", fn);
     return;
   }
   string path = as_string(retval_area[0]);
   if (path->size == 0) finding("file_name_to_string gave the empty string", fn);
+  // A posix host path is a file name's text.
+  if (!dos && !equals(path, ".")) {
+    file_name p = fn_parse(path);
+    if (!p || !str_equal(fn_unparse(p), path)) finding("the host path is no file name's text", fn);
+  }
   if (AFfile__name__is__absolute(fn) != RET) abort();
   bool absolute = retval_area[0];
-  if (!absolute || fn->dir->chars[0] == '~') return;
+  if (!absolute && wd && !with_drive(fn->dir) && !tilde_first(fn->dir)) {
+    // Below an absolute working directory the path is absolute.
+    if (AFfile__name__is__absolute(wd) != RET) abort();
+    if (retval_area[0] && !tilde_first(wd->dir) && path->chars[0] != '/')
+      finding("a relative name below an absolute working directory stays relative", fn);
+  }
+  if (!absolute || tilde_first(fn->dir)) return;
   if (AFdirectory__file__name(fn) != RET) finding("directory_file_name signalled", fn);
   file_name d = result_fn();
   string expected = fn_unparse(d);
@@ -231,6 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     unsetenv("HOME");
   }
   AFset__working__dir(SLNULL);
+  file_name wdfn = nullptr;
   if (wd) {
     int rc = AFset__working__dir(wd);
     if (rc != RET && !str_equal(signame, SLBAD_FORMAT)) finding("set_working_dir signalled", nullptr);
@@ -240,6 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       file_name w = fn_parse(now);
       if (!w) finding("the working directory does not parse", nullptr);
       check_value(w);
+      wdfn = w;
     }
   }
 
@@ -250,7 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   file_name fn = result_fn();
   check_value(fn);
-  check_host_string(fn);
+  check_host_string(fn, wdfn);
 
   check_result(AFdirectory__file__name(fn), "directory_file_name", false);
   check_result(AFfile__name__as__directory(fn), "file_name_as_directory", false);
