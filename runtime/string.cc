@@ -167,9 +167,10 @@ string OFstring_D__concat(string t, string s) {
   // Chains are mostly short parts: up to sixteen codes are copied as two
   // blocks of a fixed size that may overlap, the first and the last, which
   // never reach outside either string.
-  char *to = (char *)(t->chars + t->size);
+  int n = s->size, at = t->size;
+  t->size = at + n;
+  char *to = (char *)(t->chars + at);
   const char *from = (const char *)s->chars;
-  int n = s->size;
   size_t bytes = 2 * (size_t)n;
   if (n > 16) {
     memcpy(to, from, bytes);
@@ -194,7 +195,6 @@ string OFstring_D__concat(string t, string s) {
   } else if (n == 1) {
     memcpy(to, from, 2);
   }
-  t->size += n;
   return t;
 }
 
