@@ -230,15 +230,26 @@ namespace {
 template <class C> inline void decimal_digits(int32_t v, int n, C *out) {
   uint32_t u = v < 0 ? 0u - (uint32_t)v : (uint32_t)v;
   C *p = out + n;
-  while (u >= 100) {
+  auto pair = [](C *at, uint32_t r) {
+    if constexpr (sizeof(C) == 2) {
+      memcpy(at, &code_pairs.codes[r], 4); // both codes in one store
+    } else {
+      memcpy(at, digit_pairs + 2 * r, 2);
+    }
+  };
+  // Four digits a step: the two pairs of a step do not wait for each other.
+  while (u >= 10000) {
+    uint32_t r = u % 10000;
+    u /= 10000;
+    p -= 4;
+    pair(p, r / 100);
+    pair(p + 2, r % 100);
+  }
+  if (u >= 100) {
     uint32_t r = u % 100;
     u /= 100;
     p -= 2;
-    if constexpr (sizeof(C) == 2) {
-      memcpy(p, &code_pairs.codes[r], 4); // both codes in one store
-    } else {
-      memcpy(p, digit_pairs + 2 * r, 2);
-    }
+    pair(p, r);
   }
   if (u >= 10) {
     p -= 2;
