@@ -10,6 +10,7 @@
 // not scan AddressSanitizer's fake stacks.
 #include "rt.h"
 #include "file_name.h"
+#include "scratch.h"
 
 #include <gc.h>
 #include <unistd.h>
@@ -181,7 +182,8 @@ void define_types() {
            A<7>(),       A<8>(),  A<9>(),  A<10>(), A<11>(), A<12>(),   A<13>(), A<14>()};
 }
 
-std::string in_path, out_path;
+using fuzz_scratch::in_path;
+using fuzz_scratch::out_path;
 
 [[noreturn]] void finding(const char *what, const type_ops *t) {
   fprintf(stderr, "decode_fuzz: %s (type %s, signal %s)\n", what, t->name,
@@ -232,10 +234,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   gargv = *argv;
   GC_INIT();
   define_types();
-  const char *dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string base = std::string(dir) + "/norva-decode-fuzz-" + std::to_string(getpid());
-  in_path = base + ".in";
-  out_path = base + ".out";
+  fuzz_scratch::choose("decode-fuzz");
   return 0;
 }
 
