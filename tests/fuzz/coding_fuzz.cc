@@ -19,7 +19,7 @@
 // that codes meet the ends of its blocks); the rest is the text.
 #include "coding.h"
 #include "ja_file.h"
-#include "scratch.h"
+#include "fuzz_support.h"
 
 #include <unistd.h>
 
@@ -402,8 +402,8 @@ text decode_split(const input &in, int system, const unsigned char *data, size_t
   return out;
 }
 
-using fuzz_scratch::in_path;
-using fuzz_scratch::out_path;
+using fuzz_support::in_path;
+using fuzz_support::out_path;
 
 void write_file(const std::string &path, const unsigned char *data, size_t size) {
   FILE *f = fopen(path.c_str(), "wb");
@@ -493,7 +493,7 @@ bytes encode(int system, const text &t) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  fuzz_scratch::choose("coding-fuzz");
+  fuzz_support::choose("coding-fuzz");
   // The conversion arithmetic is its own inverse on every JIS X 0208 code.
   for (unsigned row = 0x21; row <= 0x7E; row++) {
     for (unsigned col = 0x21; col <= 0x7E; col++) {

@@ -10,7 +10,7 @@
 // not scan AddressSanitizer's fake stacks.
 #include "rt.h"
 #include "file_name.h"
-#include "scratch.h"
+#include "fuzz_support.h"
 
 #include <gc.h>
 #include <unistd.h>
@@ -182,8 +182,8 @@ void define_types() {
            A<7>(),       A<8>(),  A<9>(),  A<10>(), A<11>(), A<12>(),   A<13>(), A<14>()};
 }
 
-using fuzz_scratch::in_path;
-using fuzz_scratch::out_path;
+using fuzz_support::in_path;
+using fuzz_support::out_path;
 
 [[noreturn]] void finding(const char *what, const type_ops *t) {
   fprintf(stderr, "decode_fuzz: %s (type %s, signal %s)\n", what, t->name,
@@ -234,7 +234,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   gargv = *argv;
   GC_INIT();
   define_types();
-  fuzz_scratch::choose("decode-fuzz");
+  fuzz_support::choose("decode-fuzz");
   return 0;
 }
 

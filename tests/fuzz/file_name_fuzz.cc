@@ -12,6 +12,7 @@
 // absolute name that is no home reference is the host form of its
 // directory_file_name.
 #include "rt.h"
+#include "fuzz_support.h"
 #include "file_name.h"
 #include "platform/host.h"
 
@@ -29,20 +30,7 @@ namespace {
 
 bool dos;
 
-std::string show(string s) {
-  std::string out;
-  for (int i = 0; i < s->size; i++) {
-    unsigned c = s->chars[i];
-    if (c >= 0x20 && c < 0x7F) {
-      out += (char)c;
-    } else {
-      char buf[12];
-      snprintf(buf, sizeof buf, "<%X>", c);
-      out += buf;
-    }
-  }
-  return out;
-}
+std::string show(string s) { return fuzz_support::shown(s); }
 
 [[noreturn]] void finding(const char *what, file_name fn) {
   fprintf(stderr, "file_name_fuzz (%s): %s", dos ? "dos" : "posix", what);

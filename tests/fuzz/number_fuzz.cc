@@ -11,6 +11,7 @@
 // (reals), and parses back to the same value; unparse of a parsed value is
 // stable.
 #include "rt.h"
+#include "fuzz_support.h"
 #include "real.h"
 
 #include <gc.h>
@@ -33,20 +34,7 @@ namespace {
   abort();
 }
 
-std::string show(string s) {
-  std::string out;
-  for (int i = 0; i < s->size; i++) {
-    unsigned c = s->chars[i];
-    if (c >= 0x20 && c < 0x7F) {
-      out += (char)c;
-    } else {
-      char buf[12];
-      snprintf(buf, sizeof buf, "<%X>", c);
-      out += buf;
-    }
-  }
-  return "\"" + out + "\"";
-}
+std::string show(string s) { return "\"" + fuzz_support::shown(s) + "\""; }
 
 std::string ascii_of(string s) {
   std::string out;
