@@ -51,11 +51,7 @@ bool is_ascii_letter(unsigned c) {
 
 // Characters from..from+count-1 (0-based); the string itself when whole.
 string sub(string s, int from, int count) {
-  if (count <= 0) return SLNULL;
-  if (from == 0 && count == s->size) return s;
-  string t = str_alloc(count);
-  memcpy(t->chars, s->chars + from, 2 * (size_t)count);
-  return t;
+  return from == 0 && count == s->size && count > 0 ? s : str_sub(s, from, count);
 }
 string rest_from(string s, int from) {
   return sub(s, from, s->size - from);

@@ -306,26 +306,16 @@ int fixed_digits(uint32_t exponent_field, uint32_t fraction, char *digits, int *
   }
 
   int removed = 0;
-  if (vr_exact) {
-    while (vp / 10 > vm / 10) {
-      vr_exact &= last_removed == 0;
-      last_removed = vr % 10;
-      vr /= 10;
-      vp /= 10;
-      vm /= 10;
-      removed++;
-    }
-    // An exact tie keeps the lower digit.
-    if (vr_exact && last_removed == 5) last_removed = 4;
-  } else {
-    while (vp / 10 > vm / 10) {
-      last_removed = vr % 10;
-      vr /= 10;
-      vp /= 10;
-      vm /= 10;
-      removed++;
-    }
+  while (vp / 10 > vm / 10) {
+    vr_exact &= last_removed == 0;
+    last_removed = vr % 10;
+    vr /= 10;
+    vp /= 10;
+    vm /= 10;
+    removed++;
   }
+  // An exact tie keeps the lower digit.
+  if (vr_exact && last_removed == 5) last_removed = 4;
   // vr + 1 when vr is not above the lower bound or x is nearer to it.
   uint32_t output = vr + (vr == vm || last_removed >= 5 ? 1 : 0);
 

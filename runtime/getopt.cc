@@ -68,12 +68,8 @@ oneof optarg_none() {
   return none;
 }
 
-string substring(string s, int from, int to) {
-  if (to <= from) return SLNULL;
-  string t = str_alloc(to - from);
-  for (int k = from; k < to; k++) t->chars[k - from] = s->chars[k];
-  return t;
-}
+// Characters from..to-1.
+string substring(string s, int from, int to) { return str_sub(s, from, to - from); }
 
 string one_char(unsigned c) {
   string t = str_alloc(1);

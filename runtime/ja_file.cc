@@ -188,17 +188,27 @@ inline __m128i jis_to_sjis_x8(__m128i code) {
 #endif
 
 #ifdef __SSE2__
-// Eight characters as Shift_JIS bytes at o; returns the new end.  Each
-// character is stored as the two bytes it may take, first byte first, and
-// the end moves by its length, so a one-byte character's second byte is
-// overwritten by the next one: no branch on the mix.
-inline unsigned char *sjis_x8(__m128i v, unsigned char *o) {
+// Eight characters as the Shift_JIS bytes each may take, first byte
+// first, in its 16-bit lane (`pairs`), and which of them are one byte
+// (`narrow`: all ones in the lane).
+struct sjis_lanes {
+  __m128i pairs, narrow;
+};
+inline __attribute__((always_inline)) sjis_lanes sjis_lanes_x8(__m128i v) {
   const __m128i high_byte = _mm_set1_epi16((short)0xFF00);
   __m128i narrow = _mm_cmpeq_epi16(_mm_and_si128(v, high_byte), _mm_setzero_si128());
   __m128i sjis = jis_to_sjis_x8(v);
   __m128i first =
       _mm_or_si128(_mm_and_si128(narrow, v), _mm_andnot_si128(narrow, _mm_srli_epi16(sjis, 8)));
-  __m128i pairs = _mm_or_si128(first, _mm_slli_epi16(sjis, 8));
+  return {_mm_or_si128(first, _mm_slli_epi16(sjis, 8)), narrow};
+}
+
+// Eight characters as Shift_JIS bytes at o; returns the new end.  Each
+// character is stored as the two bytes it may take, first byte first, and
+// the end moves by its length, so a one-byte character's second byte is
+// overwritten by the next one: no branch on the mix.
+inline unsigned char *sjis_x8(__m128i v, unsigned char *o) {
+  auto [pairs, narrow] = sjis_lanes_x8(v);
   unsigned one_byte = (unsigned)_mm_movemask_epi8(narrow);
   alignas(16) unsigned short lanes[8];
   _mm_store_si128((__m128i *)lanes, pairs);
@@ -235,12 +245,7 @@ constexpr compaction_table compaction = make_compaction_table();
 
 // sjis_x8 with SSSE3: one shuffle instead of a store per character.
 [[gnu::target("ssse3")]] inline unsigned char *sjis_x8_ssse3(__m128i v, unsigned char *o) {
-  const __m128i high_byte = _mm_set1_epi16((short)0xFF00);
-  __m128i narrow = _mm_cmpeq_epi16(_mm_and_si128(v, high_byte), _mm_setzero_si128());
-  __m128i sjis = jis_to_sjis_x8(v);
-  __m128i first =
-      _mm_or_si128(_mm_and_si128(narrow, v), _mm_andnot_si128(narrow, _mm_srli_epi16(sjis, 8)));
-  __m128i pairs = _mm_or_si128(first, _mm_slli_epi16(sjis, 8));
+  auto [pairs, narrow] = sjis_lanes_x8(v);
   // One bit per character from the words' low bytes.
   unsigned one_byte = (unsigned)_mm_movemask_epi8(_mm_packs_epi16(narrow, narrow)) & 0xFF;
   __m128i shuffle = _mm_load_si128((const __m128i *)compaction.shuffle[one_byte]);

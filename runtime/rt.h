@@ -152,6 +152,9 @@ inline string str_alloc(int64_t n) {
 // A string of the bytes of an ASCII text (no code conversion).
 string str_ascii(const char *text);
 string str_ascii(const char *text, size_t n);
+// A new string of the count codes of s from index from (0-based); the
+// shared empty string when count is not positive.
+string str_sub(string s, int from, int count);
 // Concatenation of several strings in one cell; the shared empty string when
 // the result is empty.
 string str_cat(std::initializer_list<string> parts);

@@ -86,10 +86,7 @@ string host_text_of_root(string dir) {
   if (dos_form) return SLNULL;
   while (n > 1 && dir->chars[n - 1] == '/') n--;
   if (n == 0) return str_ascii(".");
-  if (n == dir->size) return dir;
-  string t = str_alloc(n);
-  memcpy(t->chars, dir->chars, 2 * (size_t)n);
-  return t;
+  return n == dir->size ? dir : str_sub(dir, 0, n);
 }
 
 int system_root(rt_env env, file_name *out) {

@@ -29,6 +29,32 @@ string str_ascii(const char *text, size_t n) {
 
 string str_ascii(const char *text) { return str_ascii(text, strlen(text)); }
 
+namespace {
+
+// Copies `bytes` bytes, at least sizeof(T) and at most twice that, as two
+// blocks of T that may overlap: the first and the last.  Both are read
+// before either is written.
+template <class T> inline void copy_ends(char *to, const char *from, size_t bytes) {
+  T head, tail;
+  memcpy(&head, from, sizeof head);
+  memcpy(&tail, from + bytes - sizeof tail, sizeof tail);
+  memcpy(to, &head, sizeof head);
+  memcpy(to + bytes - sizeof tail, &tail, sizeof tail);
+}
+
+struct sixteen_bytes {
+  char b[16];
+};
+
+} // namespace
+
+string str_sub(string s, int from, int count) {
+  if (count <= 0) return SLNULL;
+  string t = str_alloc(count);
+  memcpy(t->chars, s->chars + from, 2 * (size_t)count);
+  return t;
+}
+
 string str_cat(std::initializer_list<string> parts) {
   int64_t n = 0;
   for (string p : parts) n += p->size;
@@ -80,12 +106,6 @@ ja_decoder *conv_decoder;
 
 constexpr size_t CONV_INITIAL = 16384;
 
-string substring(string s, int from, int count) {
-  if (count == 0) return SLNULL;
-  string t = str_alloc(count);
-  memcpy(t->chars, s->chars + from, 2 * (size_t)count);
-  return t;
-}
 
 int three_way(string a, string b) {
   int n = a->size < b->size ? a->size : b->size;
@@ -165,8 +185,7 @@ string OFstring_D__predict(object n) {
 
 string OFstring_D__concat(string t, string s) {
   // Chains are mostly short parts: up to sixteen codes are copied as two
-  // blocks of a fixed size that may overlap, the first and the last, which
-  // never reach outside either string.
+  // blocks of a fixed size, which never reach outside either string.
   int n = s->size, at = t->size;
   t->size = at + n;
   char *to = (char *)(t->chars + at);
@@ -175,23 +194,11 @@ string OFstring_D__concat(string t, string s) {
   if (n > 16) {
     memcpy(to, from, bytes);
   } else if (n >= 8) {
-    char head[16], tail[16];
-    memcpy(head, from, 16);
-    memcpy(tail, from + bytes - 16, 16);
-    memcpy(to, head, 16);
-    memcpy(to + bytes - 16, tail, 16);
+    copy_ends<sixteen_bytes>(to, from, bytes);
   } else if (n >= 4) {
-    uint64_t head, tail;
-    memcpy(&head, from, 8);
-    memcpy(&tail, from + bytes - 8, 8);
-    memcpy(to, &head, 8);
-    memcpy(to + bytes - 8, &tail, 8);
+    copy_ends<uint64_t>(to, from, bytes);
   } else if (n >= 2) {
-    uint32_t head, tail;
-    memcpy(&head, from, 4);
-    memcpy(&tail, from + bytes - 4, 4);
-    memcpy(to, &head, 4);
-    memcpy(to + bytes - 4, &tail, 4);
+    copy_ends<uint32_t>(to, from, bytes);
   } else if (n == 1) {
     memcpy(to, from, 2);
   }
@@ -287,14 +294,14 @@ int OFstring_Dappend(string s, object ch) {
 int OFstring_Drest(string s, object i) {
   if (i < 1 || i > s->size + 1) return signal(SLBOUNDS);
   if (i == 1) return ret(s);
-  return ret(substring(s, i - 1, s->size - i + 1));
+  return ret(str_sub(s, i - 1, s->size - i + 1));
 }
 
 int OFstring_Dsubstr(string s, object i, object k) {
   if (k < 0) return signal(SLNEGATIVE_SIZE);
   if (i < 1 || i > s->size + 1) return signal(SLBOUNDS);
   int left = s->size - i + 1;
-  return ret(substring(s, i - 1, k < left ? k : left));
+  return ret(str_sub(s, i - 1, k < left ? k : left));
 }
 
 int OFstring_Ds2ac(string s) {
