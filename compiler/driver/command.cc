@@ -15,7 +15,9 @@ std::vector<template_ptr> &templates() {
   return registry;
 }
 
-std::u16string quoted(std::u16string_view word) { return u"`" + std::u16string(word) + u"'"; }
+std::u16string quoted(std::u16string_view word) {
+  return u"`" + std::u16string(word) + u"'";
+}
 
 void unknown_execute(std::u16string_view typed, const arguments &, object out) {
   frontend::put_line_quietly(out, std::u16string(typed) + u": unknown command");
@@ -116,8 +118,8 @@ void command::echo(object out) const {
 
 void command::register_(std::u16string_view name, command_handler handler) {
   check_duplicate(name);
-  templates().push_back(
-      std::make_shared<command_template>(command_template{{}, std::move(handler), std::u16string(name)}));
+  templates().push_back(std::make_shared<command_template>(
+      command_template{{}, std::move(handler), std::u16string(name)}));
 }
 
 void command::add_alias(std::u16string_view alias) const {
@@ -125,7 +127,9 @@ void command::add_alias(std::u16string_view alias) const {
   template_->aliases.emplace_back(alias);
 }
 
-void command::reset_registry() { templates().clear(); }
+void command::reset_registry() {
+  templates().clear();
+}
 
 void command_error(object out, std::u16string_view typed, std::u16string_view message) {
   lookup_result r = lookup_template(typed);

@@ -14,7 +14,9 @@ namespace {
 } // namespace
 
 #define NORVA_STUB_HANDLER(fn)                                                                     \
-  void fn(std::u16string_view typed, const arguments &, object out) { not_built(typed, out); }
+  void fn(std::u16string_view typed, const arguments &, object out) {                              \
+    not_built(typed, out);                                                                         \
+  }
 NORVA_STUB_HANDLER(bindir_execute)
 NORVA_STUB_HANDLER(binsuf_execute)
 NORVA_STUB_HANDLER(ce_execute)

@@ -8,7 +8,8 @@
 
 namespace driver {
 
-#define NORVA_COMMAND_HANDLER(fn) void fn(std::u16string_view typed, const arguments &args, object out);
+#define NORVA_COMMAND_HANDLER(fn)                                                                  \
+  void fn(std::u16string_view typed, const arguments &args, object out);
 NORVA_COMMAND_HANDLER(bindir_execute)
 NORVA_COMMAND_HANDLER(binsuf_execute)
 NORVA_COMMAND_HANDLER(ce_execute)

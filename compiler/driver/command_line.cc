@@ -14,10 +14,18 @@ namespace command_line_parts {
 
 namespace {
 
-bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
-bool is_separator(char16_t c) { return is_blank(c) || c == u','; }
-bool is_break(char16_t c) { return c == u';' || c == u'#'; }
-bool ends_word(char16_t c) { return is_separator(c) || is_break(c) || c == u'^'; }
+bool is_blank(char16_t c) {
+  return c == u' ' || c == u'\t';
+}
+bool is_separator(char16_t c) {
+  return is_blank(c) || c == u',';
+}
+bool is_break(char16_t c) {
+  return c == u';' || c == u'#';
+}
+bool ends_word(char16_t c) {
+  return is_separator(c) || is_break(c) || c == u'^';
+}
 
 } // namespace
 
@@ -38,7 +46,8 @@ std::vector<token> tokenize(std::u16string_view text) {
       size_t from = i + 1, to = n;
       while (from < to && is_blank(text[from])) from++;
       while (to > from && is_blank(text[to - 1])) to--;
-      if (from < to) tokens.push_back({token_kind::word, std::u16string(text.substr(from, to - from))});
+      if (from < to)
+        tokens.push_back({token_kind::word, std::u16string(text.substr(from, to - from))});
       break;
     } else {
       size_t from = i;
@@ -136,16 +145,20 @@ std::vector<input_group> grouped_inputs(const std::vector<std::u16string> &args,
 }
 
 std::vector<std::u16string_view> suffix_command_names(std::u16string_view suffix,
-                                                       compile_mode mode) {
+                                                      compile_mode mode) {
   if (suffix == u"lib") return {u"merge"};
   if (mode == compile_mode::parse) return {u"parse"};
   if (suffix == u"equ") return {u"ce"};
   if (suffix == u"spc") return {u"specs"};
   switch (mode) {
-  case compile_mode::specs: return {u"specs"};
-  case compile_mode::check: return {u"specs", u"check"};
-  case compile_mode::compile: return {u"compile"};
-  default: return {u"specs", u"compile"};
+  case compile_mode::specs:
+    return {u"specs"};
+  case compile_mode::check:
+    return {u"specs", u"check"};
+  case compile_mode::compile:
+    return {u"compile"};
+  default:
+    return {u"specs", u"compile"};
   }
 }
 
@@ -214,8 +227,8 @@ sequence_rep *string_sequence(const std::vector<std::u16string> &words) {
 // the stack of the caller only.
 object option_parser(const std::vector<std::u16string> &args, object errs) {
   sequence_rep *words = string_sequence(args);
-  object g = clu::call(
-      OFgetopt_Dcreate__long(words, clu::str(short_options), long_option_sequence()));
+  object g =
+      clu::call(OFgetopt_Dcreate__long(words, clu::str(short_options), long_option_sequence()));
   clu::check(OFgetopt_Dset__output(g, errs));
   return g;
 }
@@ -233,25 +246,62 @@ public:
 
   void read(int option, object g) {
     switch (option) {
-    case 'B': add(u"bindir", {argument(g)}); break;
-    case char_version_option: add(u"char-version", {argument(g)}); break;
-    case 'c': set_mode(compile_mode::compile, g); break;
-    case 'g': add(u"debug", {}); break;
-    case 'D': add(u"dir", {argument(g)}); break;
-    case 'n': dry_run = true; break;
-    case 'd': dump = argument(g); break;
-    case 'x': add(u"externals", {}); break;
-    case 'F': add(u"allow", {}); break;
-    case 'h': add(u"help", {}); break;
-    case 'M': set_mode(compile_mode::make, g); break;
-    case 'O': add(u"optimize", {has_argument(g) ? argument(g) : u"time"}); break;
-    case 'S': add(u"safe", {}); break;
-    case 's': set_mode(compile_mode::specs, g); break;
-    case string_version_option: add(u"string-version", {argument(g)}); break;
-    case 'p': set_mode(compile_mode::parse, g); break;
-    case 't': set_mode(compile_mode::check, g); break;
-    case 'f': add(u"xfile", {argument(g)}); break;
-    default: break; // '?': reported by the option parser, otherwise ignored
+    case 'B':
+      add(u"bindir", {argument(g)});
+      break;
+    case char_version_option:
+      add(u"char-version", {argument(g)});
+      break;
+    case 'c':
+      set_mode(compile_mode::compile, g);
+      break;
+    case 'g':
+      add(u"debug", {});
+      break;
+    case 'D':
+      add(u"dir", {argument(g)});
+      break;
+    case 'n':
+      dry_run = true;
+      break;
+    case 'd':
+      dump = argument(g);
+      break;
+    case 'x':
+      add(u"externals", {});
+      break;
+    case 'F':
+      add(u"allow", {});
+      break;
+    case 'h':
+      add(u"help", {});
+      break;
+    case 'M':
+      set_mode(compile_mode::make, g);
+      break;
+    case 'O':
+      add(u"optimize", {has_argument(g) ? argument(g) : u"time"});
+      break;
+    case 'S':
+      add(u"safe", {});
+      break;
+    case 's':
+      set_mode(compile_mode::specs, g);
+      break;
+    case string_version_option:
+      add(u"string-version", {argument(g)});
+      break;
+    case 'p':
+      set_mode(compile_mode::parse, g);
+      break;
+    case 't':
+      set_mode(compile_mode::check, g);
+      break;
+    case 'f':
+      add(u"xfile", {argument(g)});
+      break;
+    default:
+      break; // '?': reported by the option parser, otherwise ignored
     }
   }
 
@@ -273,7 +323,9 @@ public:
   bool failed = false;
 
 private:
-  static std::u16string argument(object g) { return clu::text(clu::call(OFgetopt_Dget__optarg(g))); }
+  static std::u16string argument(object g) {
+    return clu::text(clu::call(OFgetopt_Dget__optarg(g)));
+  }
   static bool has_argument(object g) { return clu::call(OFgetopt_Doptarg__is__full(g)) != 0; }
 
   void set_mode(compile_mode m, object g) {
@@ -305,8 +357,8 @@ command_line argv_to_commands_old(const std::vector<std::u16string> &args) {
 
 } // namespace
 
-command_line::parsed_arguments command_line::parse_arguments(const std::vector<std::u16string> &args,
-                                                             object errs) {
+command_line::parsed_arguments
+command_line::parse_arguments(const std::vector<std::u16string> &args, object errs) {
   if (old_style(args)) return {argv_to_commands_old(args), false};
   object g = option_parser(args, errs);
   option_reader options(errs);

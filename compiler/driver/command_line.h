@@ -94,7 +94,7 @@ std::vector<input_group> grouped_inputs(const std::vector<std::u16string> &args,
 enum class compile_mode { check, compile, default_, make, parse, specs };
 // The commands for a group of a suffix in a mode.
 std::vector<std::u16string_view> suffix_command_names(std::u16string_view suffix,
-                                                       compile_mode mode);
+                                                      compile_mode mode);
 
 } // namespace command_line_parts
 

@@ -50,12 +50,21 @@ constexpr command_alias aliases[] = {
 void check_arguments(argument_class c, std::u16string_view typed, const arguments &args,
                      object out) {
   switch (c) {
-  case none: assure_few_args(typed, args, out, 0); break;
+  case none:
+    assure_few_args(typed, args, out, 0);
+    break;
   case at_most_1:
-  case boolean: assure_few_args(typed, args, out, 1); break;
-  case at_least_1: assure_nonempty_args(typed, args, out); break;
-  case exactly_1: assure_one_arg(typed, args, out); break;
-  case any: break;
+  case boolean:
+    assure_few_args(typed, args, out, 1);
+    break;
+  case at_least_1:
+    assure_nonempty_args(typed, args, out);
+    break;
+  case exactly_1:
+    assure_one_arg(typed, args, out);
+    break;
+  case any:
+    break;
   }
 }
 
@@ -69,8 +78,12 @@ command_handler checked(argument_class c, command_handler handler) {
 
 } // namespace
 
-std::span<const command_entry> command_table() { return table; }
-std::span<const command_alias> command_aliases() { return aliases; }
+std::span<const command_entry> command_table() {
+  return table;
+}
+std::span<const command_alias> command_aliases() {
+  return aliases;
+}
 
 void initialize_commands() {
   initialize_commands([](std::u16string_view name) -> command_handler {
@@ -82,7 +95,8 @@ void initialize_commands() {
 
 void initialize_commands(
     const std::function<command_handler(std::u16string_view name)> &handler_for) {
-  for (const command_entry &e : table) command::register_(e.name, checked(e.args, handler_for(e.name)));
+  for (const command_entry &e : table)
+    command::register_(e.name, checked(e.args, handler_for(e.name)));
   for (const command_alias &a : aliases) command::create(a.command, {}).add_alias(a.alias);
 }
 

@@ -35,6 +35,7 @@ std::span<const command_alias> command_aliases();
 void initialize_commands();
 // The same with the handler that handler_for gives for each command's name
 // in place of the table's: the tests' view of which command ran.
-void initialize_commands(const std::function<command_handler(std::u16string_view name)> &handler_for);
+void initialize_commands(
+    const std::function<command_handler(std::u16string_view name)> &handler_for);
 
 } // namespace driver

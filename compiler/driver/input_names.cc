@@ -8,10 +8,14 @@ using namespace frontend;
 
 namespace {
 
-bool has_wildcard(std::u16string_view s) { return s.find(u'*') != std::u16string_view::npos; }
+bool has_wildcard(std::u16string_view s) {
+  return s.find(u'*') != std::u16string_view::npos;
+}
 
 // Whether a signal is the one an ordinary failure of this kind gives.
-bool is(const clu::signal &s, std::u16string_view name) { return s.is(name); }
+bool is(const clu::signal &s, std::u16string_view name) {
+  return s.is(name);
+}
 
 // The message lines of the expansion: the program's name, ": " and text.
 void report(object errs, std::u16string_view text) {
@@ -198,8 +202,8 @@ input_problems all_input_file_names(const std::vector<std::u16string> &args,
   return problems;
 }
 
-input_problems input_file_names(std::u16string_view spec, const suffix_list &suffixes,
-                                object errs, const file_body &body) {
+input_problems input_file_names(std::u16string_view spec, const suffix_list &suffixes, object errs,
+                                const file_body &body) {
   list_chain chain;
   return file_names(spec, suffixes, errs, body, chain);
 }

@@ -56,8 +56,8 @@ input_problems all_input_file_names(const std::vector<std::u16string> &args,
 // matches.  A name that matches nothing is passed on as it is (the
 // command's open reports it), but one with a '*' gives the line
 // "<name>: no match" instead.
-input_problems input_file_names(std::u16string_view spec, const suffix_list &suffixes,
-                                object errs, const file_body &body);
+input_problems input_file_names(std::u16string_view spec, const suffix_list &suffixes, object errs,
+                                const file_body &body);
 
 // List files resolved, nothing else: no default suffixes, no wildcards.
 // An empty specification names no file.

@@ -10,7 +10,9 @@ namespace {
 
 constexpr int line_width = 70;
 
-bool key_less(const xref::entry &e, std::u16string_view key) { return e.key < key; }
+bool key_less(const xref::entry &e, std::u16string_view key) {
+  return e.key < key;
+}
 
 // The entry of a key, or null.
 template <class Entries> auto *find_entry(Entries &entries, std::u16string_view key) {
@@ -91,7 +93,9 @@ std::vector<std::u16string> xref::peek_refs(std::u16string_view key) const {
   return e->refs;
 }
 
-bool xref::exists(std::u16string_view key) const { return find_entry(entries_, key) != nullptr; }
+bool xref::exists(std::u16string_view key) const {
+  return find_entry(entries_, key) != nullptr;
+}
 
 void xref::merge(const xref &from) {
   // Pairs first: merging a table into itself must not walk what it changes.

@@ -30,22 +30,32 @@ file_name junk_name();
 std::u16string nul_dev();
 
 // The default suffix of input files: none.
-constexpr std::u16string_view dsuffix() { return u""; }
+constexpr std::u16string_view dsuffix() {
+  return u"";
+}
 // The default suffix of generated C files.
-constexpr std::u16string_view binary_suffix() { return u"c"; }
+constexpr std::u16string_view binary_suffix() {
+  return u"c";
+}
 // The suffix an included file gets.
-constexpr std::u16string_view equate_suffix() { return u"equ"; }
+constexpr std::u16string_view equate_suffix() {
+  return u"equ";
+}
 // The suffix of a compilation's temporary output file.
-constexpr std::u16string_view bin_temp() { return u"_b_"; }
+constexpr std::u16string_view bin_temp() {
+  return u"_b_";
+}
 // Reserved for a temporary C file; unused.
-constexpr std::u16string_view code_temp() { return u"_c_"; }
+constexpr std::u16string_view code_temp() {
+  return u"_c_";
+}
 
 // The runtime's system version text, which start-up stores in cmpvar.
 std::u16string get_compiler_version();
 
 // The name to open for reading in place of f, when f itself does not
-// exist: a name cut to fit one directory entry, then foo.clu for a missing
-// foo.spc, then the name without its suffix; f itself when none exists.
+// exist: foo.clu for a missing foo.spc, then the name without its suffix;
+// f itself when none exists.
 // Never signals: a file system that cannot answer gives f, and the
 // caller's open reports the real error.
 file_name check_file_name(file_name f);

@@ -10,7 +10,9 @@ using clu::text;
 
 namespace {
 
-string as_string(object w) { return (string)(intptr_t)w; }
+string as_string(object w) {
+  return (string)(intptr_t)w;
+}
 
 // Runs a runtime iterator to its end, handing each first yielded word to
 // body before the next step (retval_area holds it only until then).  The
@@ -26,7 +28,9 @@ template <class Step, class Body> void for_each_yield(Step step, Body body) {
   check(rc);
 }
 
-bool is_not_possible(const clu::signal &s) { return s.is(sig_not_possible); }
+bool is_not_possible(const clu::signal &s) {
+  return s.is(sig_not_possible);
+}
 
 } // namespace
 
@@ -40,17 +44,35 @@ file_name parse_file_name(std::u16string_view s) {
   return call_ptr<norva_file_name_s>(OFfile__name_Dparse(str(s)));
 }
 
-std::u16string unparse(file_name fn) { return text(call(OFfile__name_Dunparse(fn))); }
-std::u16string host_path(file_name fn) { return text(call(AFfile__name__to__string(fn))); }
-std::u16string dir_of(file_name fn) { return text(call(OFfile__name_Dget__dir(fn))); }
-std::u16string name_of(file_name fn) { return text(call(OFfile__name_Dget__name(fn))); }
-std::u16string suffix_of(file_name fn) { return text(call(OFfile__name_Dget__suffix(fn))); }
-std::u16string nondirectory(file_name fn) { return text(call(AFfile__name__nondirectory(fn))); }
+std::u16string unparse(file_name fn) {
+  return text(call(OFfile__name_Dunparse(fn)));
+}
+std::u16string host_path(file_name fn) {
+  return text(call(AFfile__name__to__string(fn)));
+}
+std::u16string dir_of(file_name fn) {
+  return text(call(OFfile__name_Dget__dir(fn)));
+}
+std::u16string name_of(file_name fn) {
+  return text(call(OFfile__name_Dget__name(fn)));
+}
+std::u16string suffix_of(file_name fn) {
+  return text(call(OFfile__name_Dget__suffix(fn)));
+}
+std::u16string nondirectory(file_name fn) {
+  return text(call(AFfile__name__nondirectory(fn)));
+}
 
-file_name null_device() { return call_ptr<norva_file_name_s>(AF__null__device__name()); }
-int directory_entry_size() { return (int)call(AF__dir__ent__size()); }
+file_name null_device() {
+  return call_ptr<norva_file_name_s>(AF__null__device__name());
+}
+int directory_entry_size() {
+  return (int)call(AF__dir__ent__size());
+}
 
-bool file_exists(file_name fn) { return call(AFfile__exists(fn)) != 0; }
+bool file_exists(file_name fn) {
+  return call(AFfile__exists(fn)) != 0;
+}
 
 std::vector<std::u16string> directory_entries(file_name dir) {
   std::vector<std::u16string> names;
@@ -59,7 +81,9 @@ std::vector<std::u16string> directory_entries(file_name dir) {
   return names;
 }
 
-object primary_output() { return call(OFstream_Dprimary__output()); }
+object primary_output() {
+  return call(OFstream_Dprimary__output());
+}
 
 object open_stream(file_name fn, std::u16string_view mode) {
   return call(OFstream_Dopen(word_of(fn), str(mode)));
@@ -71,13 +95,21 @@ std::optional<std::u16string> get_line(object s) {
   return text(call(rc));
 }
 
-void put_string(object s, std::u16string_view t) { check(OFstream_Dputs(s, str(t))); }
-void put_line(object s, std::u16string_view t) { check(OFstream_Dputl(s, str(t))); }
+void put_string(object s, std::u16string_view t) {
+  check(OFstream_Dputs(s, str(t)));
+}
+void put_line(object s, std::u16string_view t) {
+  check(OFstream_Dputl(s, str(t)));
+}
 void put_left(object s, std::u16string_view t, int width) {
   check(OFstream_Dputleft(s, str(t), (object)width));
 }
-void flush(object s) { check(OFstream_Dflush(s)); }
-void close(object s) { check(OFstream_Dclose(s)); }
+void flush(object s) {
+  check(OFstream_Dflush(s));
+}
+void close(object s) {
+  check(OFstream_Dclose(s));
+}
 
 void put_string_quietly(object s, std::u16string_view t) {
   try {
@@ -95,7 +127,9 @@ void put_line_quietly(object s, std::u16string_view t) {
   }
 }
 
-std::u16string program_name() { return text(call(AFprogram__name())); }
+std::u16string program_name() {
+  return text(call(AFprogram__name()));
+}
 
 std::vector<std::u16string> program_arguments() {
   sequence_rep *q = call_ptr<sequence_rep>(AFprogram__arguments());

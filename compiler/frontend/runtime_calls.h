@@ -19,7 +19,9 @@ namespace frontend {
 using file_name = norva_file_name_s *;
 using file_ref = clu::ref<norva_file_name_s>;
 
-inline object word_of(file_name fn) { return (object)(intptr_t)fn; }
+inline object word_of(file_name fn) {
+  return (object)(intptr_t)fn;
+}
 
 // ---- file names -----------------------------------------------------------
 
