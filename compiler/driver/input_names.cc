@@ -12,11 +12,6 @@ bool has_wildcard(std::u16string_view s) {
   return s.find(u'*') != std::u16string_view::npos;
 }
 
-// Whether a signal is the one an ordinary failure of this kind gives.
-bool is(const clu::signal &s, std::u16string_view name) {
-  return s.is(name);
-}
-
 // The message lines of the expansion: the program's name, ": " and text.
 void report(object errs, std::u16string_view text) {
   put_line_quietly(errs, program_name() + u": " + std::u16string(text));
@@ -27,7 +22,7 @@ file_name parsed_or_null(std::u16string_view text) {
   try {
     return parse_file_name(text);
   } catch (const clu::signal &s) {
-    if (is(s, sig_bad_format)) return nullptr;
+    if (s.is(sig_bad_format)) return nullptr;
     throw;
   }
 }
@@ -37,7 +32,7 @@ file_name made_or_null(std::u16string_view dir, std::u16string_view name,
   try {
     return make_file_name(dir, name, suffix);
   } catch (const clu::signal &s) {
-    if (is(s, sig_bad_format)) return nullptr;
+    if (s.is(sig_bad_format)) return nullptr;
     throw;
   }
 }
@@ -61,7 +56,7 @@ std::optional<std::vector<std::u16string>> list_lines(file_name lf, object errs)
     close(s);
     return lines;
   } catch (const clu::signal &e) {
-    if (!is(e, sig_not_possible)) throw;
+    if (!e.is(sig_not_possible)) throw;
     if (s) OFstream_Dabort(s);
     report(errs, host_path(lf) + u": " + e.message());
     return std::nullopt;
@@ -139,7 +134,7 @@ std::vector<std::u16string> matching_entries(file_name dir, std::u16string_view 
   try {
     entries = directory_entries(dir);
   } catch (const clu::signal &s) {
-    if (is(s, sig_not_possible)) return {};
+    if (s.is(sig_not_possible)) return {};
     throw;
   }
   const bool skip_hidden = !pattern.empty() && pattern[0] == u'*';
@@ -234,7 +229,7 @@ bool matching_file_names(file_name fn, const file_body &body) {
     try {
       exists = file_exists(fn);
     } catch (const clu::signal &s) {
-      if (!is(s, sig_not_possible)) throw;
+      if (!s.is(sig_not_possible)) throw;
     }
     if (exists) body(fn);
     return exists;

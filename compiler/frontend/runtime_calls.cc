@@ -95,14 +95,20 @@ std::optional<std::u16string> get_line(object s) {
   return text(call(rc));
 }
 
+// An empty text is not handed to the stream: a string output stream that
+// has no buffer yet copies zero characters from a null pointer.
 void put_string(object s, std::u16string_view t) {
-  check(OFstream_Dputs(s, str(t)));
+  if (!t.empty()) check(OFstream_Dputs(s, str(t)));
 }
 void put_line(object s, std::u16string_view t) {
-  check(OFstream_Dputl(s, str(t)));
+  put_string(s, t);
+  check(OFstream_Dputc(s, '\n'));
 }
 void put_left(object s, std::u16string_view t, int width) {
-  check(OFstream_Dputleft(s, str(t), (object)width));
+  if (t.empty())
+    check(OFstream_Dputspace(s, (object)width));
+  else
+    check(OFstream_Dputleft(s, str(t), (object)width));
 }
 void flush(object s) {
   check(OFstream_Dflush(s));
