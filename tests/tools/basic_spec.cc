@@ -116,6 +116,10 @@ public:
   reader(std::vector<token> tokens, std::string file)
       : t_(std::move(tokens)), file_(std::move(file)) {}
 
+  // The type names met that are neither built in nor parameters, with
+  // their lines.
+  const std::vector<std::pair<std::string, int>> &names_used() const { return names_used_; }
+
   std::vector<module> modules() {
     std::vector<module> out;
     while (peek().kind != token::end_of_file) {
@@ -132,6 +136,8 @@ private:
   std::vector<token> t_;
   std::string file_;
   size_t at_ = 0;
+  std::set<std::string> scope_; // the parameters of the module and routine read
+  std::vector<std::pair<std::string, int>> names_used_;
 
   const token &peek(size_t n = 1) const {
     size_t i = std::min(at_ + n - 1, t_.size() - 1);
@@ -179,24 +185,42 @@ private:
     }
   }
 
+  // A type; the names it uses that are neither built in nor parameters in
+  // scope are kept for the check, since basic.spc may define them later.
   void type() {
+    int line = peek().line;
     std::string w = name();
+    if (!builtin_type(w) && !scope_.count(w)) names_used_.push_back({w, line});
     if (w == "proctype" || w == "itertype") {
-      if (!is("(")) fail("expected the argument types of " + w);
-      balanced();
+      expect("(");
+      types(")");
+      expect(")");
       if (is("returns") || is("yields")) {
         next();
-        if (!is("(")) fail("expected result types");
-        balanced();
+        expect("(");
+        types(")");
+        expect(")");
       }
       if (is("signals")) {
         next();
-        if (!is("(")) fail("expected the signals");
-        balanced();
+        exceptions();
       }
     } else if (is("[")) {
-      balanced();
+      next();
+      if (w == "record" || w == "struct" || w == "oneof" || w == "variant") {
+        decls("]");
+      } else {
+        types("]");
+      }
+      expect("]");
     }
+  }
+
+  static bool builtin_type(const std::string &w) {
+    static const std::set<std::string> words = {
+        "any",   "bool",     "char",   "cvt",    "int",   "null",    "real",     "string",  "type",
+        "array", "sequence", "record", "struct", "oneof", "variant", "proctype", "itertype"};
+    return words.count(w) != 0;
   }
 
   // Declarations "a, b: T, c: U" between open and close: the names, one
@@ -286,9 +310,12 @@ private:
     r.name = n;
     r.iter = iter;
     r.line = line;
+    std::set<std::string> outer = scope_;
     if (is("[")) {
       next();
-      r.own_parms = (int)decls("]").size();
+      std::vector<std::string> parms = decls("]");
+      r.own_parms = (int)parms.size();
+      scope_.insert(parms.begin(), parms.end());
       expect("]");
     }
     expect("(");
@@ -308,6 +335,7 @@ private:
     r.where = where_clause();
     semicolons();
     end_of(n);
+    scope_ = outer;
     return r;
   }
 
@@ -336,6 +364,7 @@ private:
       m.parms = decls("]");
       expect("]");
     }
+    scope_.insert(m.parms.begin(), m.parms.end());
     expect("is");
     for (;;) {
       m.is_list.push_back(name());
@@ -353,6 +382,7 @@ private:
       m.ops.push_back(routine_header(op, ok == "iter", line));
     }
     end_of(m.name);
+    scope_.clear();
     return m;
   }
 };
@@ -365,8 +395,17 @@ std::string read_file(const std::string &path) {
   return s.str();
 }
 
-std::vector<module> read_spec(const std::string &path) {
-  return reader(scan(read_file(path), path), path).modules();
+struct spec_file {
+  std::vector<module> modules;
+  std::vector<std::pair<std::string, int>> names_used;
+};
+
+spec_file read_spec(const std::string &path) {
+  reader r(scan(read_file(path), path), path);
+  spec_file f;
+  f.modules = r.modules();
+  f.names_used = r.names_used();
+  return f;
 }
 
 std::u16string wide(const std::string &s) {
@@ -516,7 +555,14 @@ void check_entry(const module &m, const routine &r, const entry &e,
 int check(const std::string &spec, const std::string &declared_path,
           const std::string &defined_path, const std::string &excluded_path) {
   std::vector<std::string> problems;
-  std::vector<module> modules = read_spec(spec);
+  spec_file file = read_spec(spec);
+  const std::vector<module> &modules = file.modules;
+  std::set<std::string> module_names;
+  for (const module &m : modules) module_names.insert(m.name);
+  for (const auto &[n, line] : file.names_used) {
+    if (!module_names.count(n))
+      problems.push_back(spec + ":" + std::to_string(line) + ": the type " + n + " is not defined");
+  }
   std::map<std::string, entry> declared = read_declared(declared_path);
   std::set<std::string> defined = read_names(defined_path);
   std::map<std::string, std::string> excluded = read_excluded(excluded_path, problems);
@@ -564,7 +610,7 @@ int check(const std::string &spec, const std::string &declared_path,
 }
 
 int sysnames(const std::string &spec, const std::string &out) {
-  std::vector<module> modules = read_spec(spec);
+  std::vector<module> modules = read_spec(spec).modules;
   std::string text = "\n";
   for (const module &m : modules) text += m.name + "\n";
   // Written beside the target and renamed, so that a failed run leaves no

@@ -1,5 +1,5 @@
-% A specification with one fault of each kind the check finds; expected
-% holds what it reports.
+% A specification with one fault of each kind the check finds, types that
+% it does not define among them; faults.expected holds what it reports.
 
 a = cluster [t: type] is similar, size, copy, elements, fetch, gone, low,
 			 print, decode, equal
