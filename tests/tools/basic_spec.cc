@@ -168,8 +168,8 @@ private:
 
   void directive() {
     expect("#");
-    std::string w = name();
-    if (w != "extend" && w != "normal") fail("unknown directive " + w);
+    if (!is("extend") && !is("normal")) fail("expected extend or normal after #");
+    next();
   }
 
   // A bracketed or parenthesised text, skipped as a whole.
