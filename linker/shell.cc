@@ -39,24 +39,43 @@ bool safe_in_word(char16_t c) {
 constexpr int passed_on[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 constexpr int passed_on_count = sizeof passed_on / sizeof passed_on[0];
 
-// Read and written by the handler: the running command's process group (0
-// before it starts and once it has ended), SIGTERM or SIGHUP received while
-// it ran, and a signal received when no command ran.
-volatile sig_atomic_t command_group = 0;
+// Read and written by the handler: where the signals go while a command
+// runs (its process group as -group, or the shell alone), 0 before it
+// starts and once it has ended; whether the command shares norbind's
+// process group on a terminal; SIGTERM or SIGHUP received while it ran;
+// and a signal received when no command ran.
+volatile sig_atomic_t command_target = 0;
+volatile sig_atomic_t command_on_terminal = 0;
 volatile sig_atomic_t stopping_signal = 0;
 volatile sig_atomic_t late_signal = 0;
 struct sigaction saved_actions[passed_on_count];
 
 void pass_on(int sig) {
-  int group = command_group;
-  if (group == 0) {
+  int to = command_target;
+  if (to == 0) {
     late_signal = sig;
     return;
   }
-  kill(-group, sig);
+  bool stopping = sig == SIGTERM || sig == SIGHUP;
+  if (stopping) stopping_signal = sig;
+  // The terminal's interrupt or quit has reached the command already.
+  if (!stopping && command_on_terminal) return;
+  kill(to, sig);
   // A stopped command would not see the signal until it went on.
-  kill(-group, SIGCONT);
-  if (sig == SIGTERM || sig == SIGHUP) stopping_signal = sig;
+  kill(to, SIGCONT);
+}
+
+// Whether norbind runs in the foreground of a terminal that one of its
+// standard streams is on.  A command in a process group of its own would
+// be a background job there, stopped when it writes to the terminal under
+// "stty tostop", so it stays in norbind's group, where the terminal's
+// interrupt, quit and hangup reach it directly.
+bool in_terminal_foreground() {
+  pid_t group = getpgrp();
+  for (int fd = 0; fd <= 2; fd++) {
+    if (isatty(fd) && tcgetpgrp(fd) == group) return true;
+  }
+  return false;
 }
 
 [[noreturn]] void end_by(int sig) {
@@ -97,12 +116,13 @@ int exit_status_of(int status) {
   return -1;
 }
 
-// Starts the shell on the command in a new process group, with the signal
-// mask norbind had before it blocked the passed-on signals; 0 or an error.
-pid_t start_shell(const char *command, const sigset_t &mask) {
+// Starts the shell on the command, in a new process group when own_group
+// is true, with the signal mask norbind had before it blocked the
+// passed-on signals; the process number, or 0.
+pid_t start_shell(const char *command, const sigset_t &mask, bool own_group) {
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | (own_group ? POSIX_SPAWN_SETPGROUP : 0));
   posix_spawnattr_setpgroup(&attr, 0);
   posix_spawnattr_setsigmask(&attr, &mask);
   char *argv[] = {const_cast<char *>("sh"), const_cast<char *>("-c"), const_cast<char *>(command),
@@ -142,16 +162,18 @@ shell_command::shell_command(std::u16string_view command) {
   sigprocmask(SIG_BLOCK, &blocked, &mask);
   stopping_signal = 0;
   late_signal = 0;
+  bool on_terminal = in_terminal_foreground();
+  command_on_terminal = on_terminal;
   install_handlers();
-  pid_t pid = cs ? start_shell(cs, mask) : 0;
-  command_group = pid;
+  pid_t pid = cs ? start_shell(cs, mask, !on_terminal) : 0;
+  command_target = pid <= 0 ? 0 : on_terminal ? pid : -pid;
   sigprocmask(SIG_SETMASK, &mask, nullptr);
   if (pid <= 0) return;
   int status;
   int rc;
   while ((rc = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
-  command_group = 0;
+  command_target = 0;
   if (rc == pid) status_ = exit_status_of(status);
 }
 

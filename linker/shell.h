@@ -18,16 +18,20 @@ namespace linker {
 std::u16string shell_word(std::u16string_view name);
 
 // A command line run through the shell (/bin/sh -c, its text in
-// Shift_JIS) and waited for.  The command gets a process group of its own,
-// so that a signal reaches every program it starts: while it runs,
-// SIGINT, SIGQUIT, SIGTERM and SIGHUP that norbind receives are passed on
-// to that group (a signal that norbind ignores stays ignored by both).  An
-// interrupt or quit ends the command, which has then failed, as one from
-// the terminal does.  SIGTERM and SIGHUP end norbind too: the caller
-// removes what the stopped command left (stop_signal) and then calls
-// end_by_signal.  Any of the four that comes once the command has ended
-// ends norbind when the object goes, after the caller has dealt with the
-// command's result.
+// Shift_JIS) and waited for.  While it runs, SIGINT, SIGQUIT, SIGTERM and
+// SIGHUP that norbind receives are passed on to it (a signal that norbind
+// ignores stays ignored by both):
+//   - the command gets a process group of its own, so that a signal
+//     reaches every program it starts, except when norbind runs in the
+//     foreground of a terminal that one of its standard streams is on: the
+//     command then stays a foreground job in norbind's group, which the
+//     terminal's interrupt, quit and hangup reach directly, and SIGTERM and
+//     SIGHUP are passed on to the shell;
+//   - an interrupt or quit ends the command, which has then failed;
+//   - SIGTERM and SIGHUP end norbind too: the caller removes what the
+//     stopped command left (stop_signal) and then calls end_by_signal.
+// Any of the four that comes once the command has ended ends norbind when
+// the object goes, after the caller has dealt with the command's result.
 class shell_command {
 public:
   explicit shell_command(std::u16string_view command);

@@ -6,10 +6,13 @@
 #include "support.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -181,6 +184,35 @@ public:
     pid_t pid = -1;
     if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+  // The same as the foreground job of a new terminal with "stty tostop",
+  // where a background job that writes would stop: the standard streams are
+  // on it, and *master receives its other end.
+  pid_t start_on_terminal(const std::vector<std::string> &args, const std::vector<std::string> &env,
+                          int *master) {
+    std::vector<std::string> all = {"-P", (tools_ / "prebind").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<std::string> argv = command_line({NORBIND_PATH}, all), vars = variables(env);
+    for (char **e = environ; *e; e++) vars.push_back(*e);
+    std::vector<char *> argp, envp;
+    for (std::string &a : argv) argp.push_back(a.data());
+    argp.push_back(nullptr);
+    for (std::string &v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    struct termios t = {};
+    t.c_iflag = ICRNL;
+    t.c_cflag = CS8 | CREAD;
+    t.c_lflag = ISIG | ICANON | TOSTOP;
+    t.c_cc[VINTR] = 3;
+    t.c_cc[VMIN] = 1;
+    cfsetispeed(&t, B38400);
+    cfsetospeed(&t, B38400);
+    pid_t pid = forkpty(master, nullptr, &t, nullptr);
+    if (pid == 0) {
+      execve(argp[0], argp.data(), envp.data());
+      _exit(127);
+    }
     return pid;
   }
   // The primary output of the run that start began.
@@ -888,6 +920,84 @@ TEST(NorbindSignals, StoppedLinkLeavesNoProgram) {
     RunResult again = box.run({"a.c"});
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out, "creating a.out\n");
+  }
+}
+
+// What a program writes on a terminal until it closes it (at most twenty
+// seconds).
+std::string read_to_end(int master) {
+  std::string text;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    struct pollfd p = {master, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[4096];
+    ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    text.append(buf, (size_t)n);
+  }
+  return text;
+}
+
+bool ends_with(const std::string &text, const std::string &end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// In the foreground of a terminal the command stays in norbind's job: it
+// may write there under "stty tostop", and the terminal's interrupt reaches
+// it.  SIGTERM stops the shell that runs it, removes the program and ends
+// norbind.
+TEST(NorbindSignals, OnATerminal) {
+  const std::string failed = "couldn't create a.out\ncompilation failure\n";
+  {
+    Sandbox box;
+    box.put("a.c");
+    int master = -1;
+    pid_t pid = box.start_on_terminal({"-c", "@TOOLS@/no-such-compiler", "a.c"}, {}, &master);
+    ASSERT_GT(pid, 0);
+    std::string out = read_to_end(master);
+    int status = wait_for(pid);
+    close(master);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(out.find("no-such-compiler: not found"), std::string::npos) << out;
+    EXPECT_TRUE(ends_with(out, "couldn't create a.o\ncompilation failure\n")) << out;
+  }
+  for (bool interrupt : {true, false}) {
+    SCOPED_TRACE(interrupt ? "interrupt" : "SIGTERM");
+    Sandbox box;
+    box.put("a.c");
+    int master = -1;
+    pid_t pid = box.start_on_terminal({"a.c"}, {"FAKE_CC_HANG=a.out"}, &master);
+    ASSERT_GT(pid, 0);
+    std::string out;
+    bool hanging = wait_until([&] {
+      struct pollfd p = {master, POLLIN, 0};
+      char buf[4096];
+      ssize_t n = poll(&p, 1, 0) > 0 ? read(master, buf, sizeof buf) : 0;
+      if (n > 0) out.append(buf, (size_t)n);
+      return fs::exists(box.hanging_mark());
+    });
+    std::ifstream mark(box.hanging_mark());
+    pid_t command = 0;
+    mark >> command;
+    if (interrupt) {
+      ASSERT_EQ(write(master, "\x03", 1), 1);
+      out += read_to_end(master);
+    } else {
+      kill(pid, SIGTERM);
+    }
+    int status = wait_for(pid);
+    if (command > 0 && !interrupt) kill(command, SIGKILL); // the shell's child may run on
+    close(master);
+    ASSERT_TRUE(hanging);
+    if (interrupt) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+      EXPECT_TRUE(ends_with(out, failed)) << out;
+      EXPECT_TRUE(wait_until([&] { return !process_runs(command); })) << "the command runs on";
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    }
+    EXPECT_FALSE(box.has("a.out"));
   }
 }
 
