@@ -35,6 +35,17 @@ file_name expand_home(file_name fn);
 
 // file_exists; signals not_possible when the file cannot be examined.
 bool file_exists(file_name fn);
+
+// What a name holds: nothing, a regular file, a directory or anything else
+// (a device, a pipe).  Signals not_possible as file_exists does.
+enum class file_kind { none, regular, directory, other };
+file_kind kind_of(file_name fn);
+
+// Whether two names reach one file, however they are written ("a.c",
+// "./a.c", an absolute path, a link): the same host path; else, when
+// either exists, both exist and are the same file; else the same entry of
+// one existing directory.
+bool same_file(file_name a, file_name b);
 // True exactly when both modification times can be read and a's is
 // strictly later than b's, compared to the nanosecond where the file system
 // keeps them: files made within one second still have an order.

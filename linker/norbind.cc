@@ -40,6 +40,7 @@ void norbind(const std::vector<std::u16string> &args) {
   logger log = logger::create(u.get_verbose() ? 2 : 1, out);
   target_ptr t = primary_target(u);
   try {
+    check_outputs(u, t);
     t->make(log, u.get_forced());
   } catch (const signal &s) {
     if (s.is(u"up_to_date")) {

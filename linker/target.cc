@@ -40,8 +40,25 @@ bool exists(file_name fn) {
   }
 }
 
-// A file's presence and modification time, to see whether a command
-// changed it.
+// What a name holds; a name that cannot be examined ends the run as in
+// exists.
+file_kind examine(file_name fn) {
+  try {
+    return kind_of(fn);
+  } catch (const signal &s) {
+    if (!s.is(u"not_possible")) throw;
+    throw clu::not_possible(unparse(fn) + u": " + s.message());
+  }
+}
+
+// Whether a made target's file is there: only a regular file is, so that
+// a directory (or a device) of that name is neither up to date nor made.
+bool present(file_name fn) {
+  return examine(fn) == file_kind::regular;
+}
+
+// A target's file as a regular file and its modification time, to see
+// whether a command changed it.
 struct file_state {
   bool present = false;
   int64_t seconds = 0;
@@ -52,17 +69,45 @@ struct file_state {
 
 file_state state_of(file_name fn) {
   file_state st;
-  st.present = norva::file_modified_time(fn, &st.seconds, &st.nanoseconds) == RET;
+  try {
+    st.present = kind_of(fn) == file_kind::regular;
+  } catch (const signal &s) {
+    if (!s.is(u"not_possible")) throw;
+  }
+  st.present = st.present && norva::file_modified_time(fn, &st.seconds, &st.nanoseconds) == RET;
   return st;
 }
 
-// A command that failed but wrote its target leaves a file that may be
-// half written and that would pass for up to date on the next run: it is
-// removed.  A file the command did not touch stays (it is older than what
-// it is made from and is rebuilt next time).
+// A command that failed or was stopped but wrote its target leaves a file
+// that may be half written and that would pass for up to date on the next
+// run: it is removed.  A file the command did not touch stays (it is older
+// than what it is made from and is rebuilt next time).
 void remove_if_changed(file_name fn, const file_state &before) {
   file_state after = state_of(fn);
   if (after.present && !(after == before)) AFdelete__file(fn);
+}
+
+// Every target of the graph below t, t included (a target reached twice
+// is listed twice).
+void collect(const target_ptr &t, std::vector<target_ptr> &out) {
+  out.push_back(t);
+  for (const target_ptr &p : t->prereqs) collect(p, out);
+}
+
+// Refuses an output that is no file name for a program or that names a
+// file the run reads or makes on the way.
+void check_output(const target_ptr &output, const std::vector<target_ptr> &graph) {
+  file_name fn = output->get_name();
+  std::u16string n = unparse(fn);
+  if (n.empty()) throw clu::not_possible(u"output file name is empty");
+  if ((name_of(fn).empty() && suffix_of(fn).empty()) || examine(fn) == file_kind::directory) {
+    throw clu::not_possible(n + u": output file is a directory");
+  }
+  for (const target_ptr &t : graph) {
+    if (t != output && same_file(fn, t->get_name())) {
+      throw clu::not_possible(n + u": output file is one of the input files");
+    }
+  }
 }
 
 } // namespace
@@ -74,7 +119,7 @@ target_ptr target::create(file_name fn) {
 }
 
 void target::make(const logger &log, bool forced) const {
-  bool fresh = exists(name);
+  bool fresh = present(name);
   for (const target_ptr &p : prereqs) {
     try {
       p->make(log, forced);
@@ -93,9 +138,13 @@ void target::make(const logger &log, bool forced) const {
   std::u16string command = expand_action();
   log.message(2, command);
   file_state before = state_of(name);
-  int status = external_system(command);
-  if (status == 0 && exists(name)) return;
-  if (status != 0) remove_if_changed(name, before);
+  shell_command run(command);
+  if (run.stop_signal() != 0) {
+    remove_if_changed(name, before);
+    run.end_by_signal();
+  }
+  if (run.status() == 0 && present(name)) return;
+  if (run.status() != 0) remove_if_changed(name, before);
   log.message(0, u"couldn't create " + n);
   throw clu::not_possible(u"compilation failure");
 }
@@ -164,6 +213,14 @@ target_ptr output_target(const user &u, file_name f) {
   for (const target_ptr &o : object_targets(u)) t->add_prereq(o);
   t->set_action(u.get_cc() + u" " + u.get_cc_flags() + u" $< " + u.get_libs() + u" -o $@");
   return t;
+}
+
+void check_outputs(const user &u, const target_ptr &primary) {
+  std::vector<target_ptr> graph;
+  collect(primary, graph);
+  check_output(primary, graph);
+  // With a converter, the linked file it converts is an output too.
+  if (!u.get_coff2exe().empty()) check_output(primary->prereqs.front(), graph);
 }
 
 target_ptr primary_target(const user &u) {

@@ -1,9 +1,10 @@
 // target.h: the link driver's make: targets with prerequisites and command
 // templates, the progress logger, and the graph of one run.
 //
-// A target is rebuilt when its file is missing or not newer than one of its
-// prerequisites, or always when forced.  A command counts as failed when it
-// exits with a non-zero status or leaves no file behind.
+// A target is rebuilt when its file is missing (or is no regular file) or
+// not newer than one of its prerequisites, or always when forced.  A
+// command counts as failed when it exits with a non-zero status or leaves
+// no regular file behind.
 #pragma once
 
 #include "files.h"
@@ -62,5 +63,11 @@ std::vector<target_ptr> object_targets(const user &u);
 target_ptr output_target(const user &u, file_name f);
 // The output, or with a COFF2EXE converter the .exe made from it.
 target_ptr primary_target(const user &u);
+// Signals not_possible with the line for the user when the primary target
+// or, with a converter, the linked file is no file a command may write: an
+// empty name, a directory, or a file of the graph below it (a source, an
+// object, op-table.c), which the link would replace and a failed link
+// remove.  Nothing is run or touched before.
+void check_outputs(const user &u, const target_ptr &primary);
 
 } // namespace linker

@@ -3,12 +3,16 @@
 // the error output and close every stream.  Kept alone in its object file
 // so that a program with its own main (the unit tests) does not pull it
 // from the archive.
+#include "platform/host.h"
 #include "rt.h"
+#include "rt_env.h"
 #include "stream.h"
 
 #include <gc.h>
 
 int main(int argc, char **argv) {
+  // Before the collector or any stream opens a file.
+  norva::host::reserve_standard_descriptors();
   gargc = argc;
   gargv = argv;
   GC_INIT();
@@ -19,6 +23,9 @@ int main(int argc, char **argv) {
   // The signal's name and message before any other call.
   string name = signame;
   string message = norva::as_string(sigarg_area[0]);
+  // What the program wrote comes before the message, also when the
+  // primary and the error output are one file.
+  norva::flush_open_streams();
   OFstream_Derror__output();
   object err = retval_area[0];
   if (norva::str_equal(name, SLFAILURE)) {

@@ -226,17 +226,10 @@ int AFquit__(void) {
   return AF__external__exit(streams_finish());
 }
 
-// Every open stream's buffered output is written first (failures ignored),
-// so that the user sees what the program wrote before the interpreter
-// takes the terminal.
+// Every open stream's buffered output is written first, so that the user
+// sees what the program wrote before the interpreter takes the terminal.
 int AF__stop(void) {
-  object *state = nullptr;
-  int rc = OFstream_D__open__streams(1, &state);
-  while (rc == YIELD) {
-    OFstream_Dflush(retval_area[0]);
-    rc = OFstream_D__open__streams(0, &state);
-  }
-  GC_free(state);
+  flush_open_streams();
   return AF__external__suspend();
 }
 
@@ -348,6 +341,16 @@ int file_modified_time(file_name fn, int64_t *seconds, int32_t *nanoseconds) {
   *seconds = st.mtime;
   *nanoseconds = st.mtime_nsec;
   return RET;
+}
+
+void flush_open_streams() {
+  object *state = nullptr;
+  int rc = OFstream_D__open__streams(1, &state);
+  while (rc == YIELD) {
+    OFstream_Dflush(retval_area[0]);
+    rc = OFstream_D__open__streams(0, &state);
+  }
+  GC_free(state);
 }
 
 } // namespace norva

@@ -42,4 +42,9 @@ int rt_current_directory(int drive, string *out);
 // made within one second.
 int file_modified_time(file_name fn, int64_t *seconds, int32_t *nanoseconds);
 
+// Writes every open stream's buffered output, failures ignored: what the
+// program wrote is out before a message on the error output or before
+// another program takes the terminal.
+void flush_open_streams();
+
 } // namespace norva

@@ -1,6 +1,7 @@
 // The host layer outside the file system: the profile, the installation
 // root, error names, environment and users, local time, the 91-tick clock,
-// the key read without echo, the command interpreter and exit.
+// the key read without echo, the command interpreter, the standard
+// descriptors at start-up and exit.
 //
 // Large-file and 64-bit time interfaces are selected for this file alone;
 // nothing of <ctime> or <sys/stat.h> crosses its interface.
@@ -9,6 +10,7 @@
 
 #include "host.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
@@ -193,6 +195,18 @@ int run_shell() {
 
 void exit_program(int status) {
   exit(status);
+}
+
+void reserve_standard_descriptors() {
+  for (int fd = 0; fd <= 2; fd++) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor: fd itself, the lower ones being open.
+    int got = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+    if (got > fd) {
+      dup2(got, fd);
+      close(got);
+    }
+  }
 }
 
 } // namespace norva::host

@@ -132,4 +132,12 @@ int run_shell();
 
 [[noreturn]] void exit_program(int status);
 
+// Opens the null device on each of the descriptors 0, 1 and 2 that is
+// closed, so that the program's first file cannot become its standard
+// input, output or error.  Each is opened the other way round (0 for
+// writing, 1 and 2 for reading): reading or writing the standard stream
+// still fails as it did on the closed descriptor, while a close succeeds.
+// Called at start-up, before any stream exists.
+void reserve_standard_descriptors();
+
 } // namespace norva::host

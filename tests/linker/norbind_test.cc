@@ -6,13 +6,24 @@
 #include "support.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
+
+extern char **environ;
 
 namespace fs = std::filesystem;
 using norva_test::run_program;
@@ -143,14 +154,71 @@ public:
   // norbind with exactly these arguments.
   RunResult run_plain(const std::vector<std::string> &args,
                       const std::vector<std::string> &env = {}) {
-    std::vector<std::string> argv = {"/usr/bin/env", "-C", work_.string(), NORBIND_PATH};
-    for (const std::string &a : args) argv.push_back(expand(a));
-    // The given variables first: they win over the sandbox's.
-    std::vector<std::string> vars = env;
-    vars.push_back("NORVAROOT=" + root_.string());
-    vars.push_back("NORBIND_LOG=" + log_.string());
-    return run_program(argv, vars);
+    return run_program(command_line({NORBIND_PATH}, args), variables(env));
   }
+  // The same, started by the shell with its redirections ("2>&-").
+  RunResult run_redirected(const std::string &redirections, const std::vector<std::string> &args) {
+    return run_program(
+        command_line({"/bin/sh", "-c", "exec \"$0\" \"$@\" " + redirections, NORBIND_PATH}, args),
+        variables({}));
+  }
+
+  // norbind started as run does, without waiting for it; its output goes
+  // to files of the sandbox.  The process number, or -1.
+  pid_t start(const std::vector<std::string> &args, const std::vector<std::string> &env = {}) {
+    std::vector<std::string> all = {"-P", (tools_ / "prebind").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<std::string> argv = command_line({NORBIND_PATH}, all), vars = variables(env);
+    for (char **e = environ; *e; e++) vars.push_back(*e);
+    std::vector<char *> argp, envp;
+    for (std::string &a : argv) argp.push_back(a.data());
+    argp.push_back(nullptr);
+    for (std::string &v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::string out = (top_ / "out").string(), err = (top_ / "err").string();
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+  // The same as the foreground job of a new terminal with "stty tostop",
+  // where a background job that writes would stop: the standard streams are
+  // on it, and *master receives its other end.
+  pid_t start_on_terminal(const std::vector<std::string> &args, const std::vector<std::string> &env,
+                          int *master) {
+    std::vector<std::string> all = {"-P", (tools_ / "prebind").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<std::string> argv = command_line({NORBIND_PATH}, all), vars = variables(env);
+    for (char **e = environ; *e; e++) vars.push_back(*e);
+    std::vector<char *> argp, envp;
+    for (std::string &a : argv) argp.push_back(a.data());
+    argp.push_back(nullptr);
+    for (std::string &v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    struct termios t = {};
+    t.c_iflag = ICRNL;
+    t.c_cflag = CS8 | CREAD;
+    t.c_lflag = ISIG | ICANON | TOSTOP;
+    t.c_cc[VINTR] = 3;
+    t.c_cc[VMIN] = 1;
+    cfsetispeed(&t, B38400);
+    cfsetospeed(&t, B38400);
+    pid_t pid = forkpty(master, nullptr, &t, nullptr);
+    if (pid == 0) {
+      execve(argp[0], argp.data(), envp.data());
+      _exit(127);
+    }
+    return pid;
+  }
+  // The primary output of the run that start began.
+  std::string started_output() const { return read_file(top_ / "out"); }
+  // The file the stand-in compiler makes when it hangs (FAKE_CC_HANG).
+  fs::path hanging_mark() const { return log_.string() + ".hanging"; }
 
   // The tools' log since the last call, with the placeholders put back.
   std::string take_log() {
@@ -161,6 +229,23 @@ public:
   }
 
 private:
+  // The program and its first words, then the arguments, run in the
+  // working directory.
+  std::vector<std::string> command_line(const std::vector<std::string> &program,
+                                        const std::vector<std::string> &args) const {
+    std::vector<std::string> argv = {"/usr/bin/env", "-C", work_.string()};
+    argv.insert(argv.end(), program.begin(), program.end());
+    for (const std::string &a : args) argv.push_back(expand(a));
+    return argv;
+  }
+  // The given variables first: they win over the sandbox's.
+  std::vector<std::string> variables(const std::vector<std::string> &env) const {
+    std::vector<std::string> vars = env;
+    vars.push_back("NORVAROOT=" + root_.string());
+    vars.push_back("NORBIND_LOG=" + log_.string());
+    return vars;
+  }
+
   fs::path top_, root_, tools_, work_, log_;
 };
 
@@ -250,6 +335,36 @@ TEST(NorbindMessages, MissingDefinitionFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "~CLU/lib/norbind.def: No such file or directory\n" + usage());
   EXPECT_EQ(box.take_log(), "");
+}
+
+// A closed standard stream that norbind does not write loses nothing; a
+// line that cannot be written fails the run.
+TEST(NorbindMessages, ClosedStandardStreams) {
+  struct Case {
+    const char *redirections;
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  };
+  const std::vector<Case> cases = {
+      {"2>&-", {"-V"}, 0, "norbind 1.99.2\n", ""},
+      {"<&-", {"-V"}, 0, "norbind 1.99.2\n", ""},
+      {"2>&-",
+       {"-P", "@TOOLS@/prebind", "x.c"},
+       0,
+       "creating x.o\ncreating op-table.c\ncreating op-table.o\ncreating a.out\n",
+       ""},
+      {">&-", {"-V"}, 1, "", std::string(strerror(EBADF)) + "\n"},
+  };
+  for (const Case &c : cases) {
+    Sandbox box;
+    box.put("x.c");
+    RunResult r = box.run_redirected(c.redirections, c.args);
+    std::string shown = std::string(c.redirections) + " " + c.args.back();
+    EXPECT_EQ(r.status, c.status) << shown;
+    EXPECT_EQ(r.out, c.out) << shown;
+    EXPECT_EQ(r.err, c.err) << shown;
+  }
 }
 
 TEST(DosNorbindMessages, MissingDefinitionFile) {
@@ -650,6 +765,242 @@ TEST(NorbindFailures, FailedCommandsLeaveNoFreshTarget) {
   EXPECT_TRUE(box.has("a.o")); // the object of the earlier run, untouched
 }
 
+// An output that is a file the run reads or makes on the way would be
+// replaced by the program (and removed when the link fails): it is
+// refused before anything runs.
+TEST(NorbindFailures, OutputThatIsAnInput) {
+  struct Case {
+    std::string definition;
+    std::vector<std::string> args;
+    std::string message; // "@WORK@" stands for the working directory
+  };
+  const std::string converter = "CC=@TOOLS@/cc\nCOFF2EXE=@TOOLS@/coff2exe\n";
+  const char *const is_input = ": output file is one of the input files\n";
+  const std::vector<Case> cases = {
+      {default_definition, {"main.c", "-o", "main.c"}, "main.c"},
+      {default_definition, {"main.c", "-o", "./main.c"}, "./main.c"},
+      {default_definition, {"main.c", "--output=@WORK@/main.c"}, "@WORK@/main.c"},
+      {default_definition, {"sub/../main.c", "-o", "main.c"}, "main.c"},
+      {default_definition, {"link.c", "-o", "main.c"}, "main.c"},
+      {default_definition, {"main.c", "lib.o", "-o", "lib.o"}, "lib.o"},
+      {default_definition, {"main.c", "-o", "op-table.c"}, "op-table.c"},
+      {default_definition, {"main.c", "-o", "main.o"}, "main.o"},
+      {default_definition, {"main.c", "-o", "op-table.o"}, "op-table.o"},
+      // With a converter the linked file is an output too.
+      {converter, {"main.c", "-o", "main.c"}, "main.c"},
+  };
+  for (const Case &c : cases) {
+    Sandbox box(c.definition);
+    box.put("main.c", "int main;\n");
+    box.put("lib.o", "object\n");
+    fs::create_directories(box.work() / "sub");
+    fs::create_symlink("main.c", box.work() / "link.c");
+    std::vector<std::string> args;
+    for (const std::string &a : c.args) args.push_back(replace_all(a, "@WORK@", box.work()));
+    RunResult r = box.run(args);
+    std::string shown = c.args.back();
+    EXPECT_EQ(r.status, 1) << shown;
+    EXPECT_EQ(r.out, replace_all(c.message, "@WORK@", box.work()) + is_input) << shown;
+    EXPECT_EQ(box.take_log(), "") << shown;
+    EXPECT_EQ(box.text_of("main.c"), "int main;\n") << shown;
+    EXPECT_EQ(box.text_of("lib.o"), "object\n") << shown;
+  }
+}
+
+// A directory, or an empty name, which names the current directory, is no
+// program file: refused, and never up to date.
+TEST(NorbindFailures, OutputThatIsADirectory) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {{"-o", "prog"}, "prog: output file is a directory\n"},
+      {{"-o", "sub/"}, "sub/: output file is a directory\n"},
+      {{"-o", ""}, "output file name is empty\n"},
+      {{"--output="}, "output file name is empty\n"},
+  };
+  for (const Case &c : cases) {
+    Sandbox box;
+    box.put("a.c");
+    fs::create_directories(box.work() / "prog");
+    std::vector<std::string> args = {"a.c"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    for (int run = 0; run < 2; run++) {
+      RunResult r = box.run(args);
+      EXPECT_EQ(r.status, 1) << c.out;
+      EXPECT_EQ(r.out, c.out) << c.out;
+      EXPECT_EQ(box.take_log(), "") << c.out;
+    }
+  }
+}
+
+// A directory where a command's file should be is neither up to date nor
+// made by a command that exits with 0; it is left as it is.
+TEST(NorbindFailures, DirectoryInPlaceOfAMadeFile) {
+  Sandbox box;
+  box.put("a.c");
+  fs::create_directories(box.work() / "a.o");
+  box.make_newest("a.o");
+  RunResult r = box.run({"a.c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "creating a.o\ncouldn't create a.o\ncompilation failure\n");
+  EXPECT_TRUE(fs::is_directory(box.work() / "a.o"));
+  EXPECT_FALSE(box.has("a.out"));
+}
+
+// ---- stopped runs ---------------------------------------------------------------------
+
+// Waits at most twenty seconds for a condition.
+template <class F> bool wait_until(F &&done) {
+  for (int i = 0; i < 2000; i++) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Whether a process is there and not a zombie.
+bool process_runs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return false;
+  size_t paren = text.rfind(')');
+  return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] != 'Z';
+}
+
+// The wait status of a started run, which is killed when it has not ended
+// within twenty seconds.
+int wait_for(pid_t pid) {
+  int status = 0;
+  bool ended = wait_until([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    ADD_FAILURE() << "norbind did not end";
+  }
+  return status;
+}
+
+// A signal during a link: the command (the shell and what it started) is
+// stopped and the half-written program removed, so that the next run makes
+// it again.  SIGTERM and SIGHUP end norbind as they would have; an
+// interrupt ends the command, which then failed, as from the terminal.
+TEST(NorbindSignals, StoppedLinkLeavesNoProgram) {
+  struct Case {
+    int sig;
+    bool ends_norbind;
+  };
+  const Case cases[] = {{SIGTERM, true}, {SIGHUP, true}, {SIGINT, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(strsignal(c.sig));
+    Sandbox box;
+    box.put("a.c");
+    pid_t pid = box.start({"a.c"}, {"FAKE_CC_HANG=a.out"});
+    ASSERT_GT(pid, 0);
+    bool hanging = wait_until([&] { return fs::exists(box.hanging_mark()); });
+    std::ifstream mark(box.hanging_mark());
+    pid_t command = 0;
+    mark >> command;
+    kill(pid, c.sig);
+    int status = wait_for(pid);
+    ASSERT_TRUE(hanging);
+    if (c.ends_norbind) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
+      EXPECT_EQ(box.started_output(), "creating a.o\ncreating op-table.c\ncreating op-table.o\n"
+                                      "creating a.out\n");
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+      EXPECT_EQ(box.started_output(), "creating a.o\ncreating op-table.c\ncreating op-table.o\n"
+                                      "creating a.out\ncouldn't create a.out\ncompilation "
+                                      "failure\n");
+    }
+    EXPECT_TRUE(wait_until([&] { return !process_runs(command); })) << "the command runs on";
+    EXPECT_FALSE(box.has("a.out"));
+    RunResult again = box.run({"a.c"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, "creating a.out\n");
+  }
+}
+
+// What a program writes on a terminal until it closes it (at most twenty
+// seconds).
+std::string read_to_end(int master) {
+  std::string text;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    struct pollfd p = {master, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[4096];
+    ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    text.append(buf, (size_t)n);
+  }
+  return text;
+}
+
+bool ends_with(const std::string &text, const std::string &end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// In the foreground of a terminal the command stays in norbind's job: it
+// may write there under "stty tostop", and the terminal's interrupt reaches
+// it.  SIGTERM stops the shell that runs it, removes the program and ends
+// norbind.
+TEST(NorbindSignals, OnATerminal) {
+  const std::string failed = "couldn't create a.out\ncompilation failure\n";
+  {
+    Sandbox box;
+    box.put("a.c");
+    int master = -1;
+    pid_t pid = box.start_on_terminal({"-c", "@TOOLS@/no-such-compiler", "a.c"}, {}, &master);
+    ASSERT_GT(pid, 0);
+    std::string out = read_to_end(master);
+    int status = wait_for(pid);
+    close(master);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(out.find("no-such-compiler: not found"), std::string::npos) << out;
+    EXPECT_TRUE(ends_with(out, "couldn't create a.o\ncompilation failure\n")) << out;
+  }
+  for (bool interrupt : {true, false}) {
+    SCOPED_TRACE(interrupt ? "interrupt" : "SIGTERM");
+    Sandbox box;
+    box.put("a.c");
+    int master = -1;
+    pid_t pid = box.start_on_terminal({"a.c"}, {"FAKE_CC_HANG=a.out"}, &master);
+    ASSERT_GT(pid, 0);
+    std::string out;
+    bool hanging = wait_until([&] {
+      struct pollfd p = {master, POLLIN, 0};
+      char buf[4096];
+      ssize_t n = poll(&p, 1, 0) > 0 ? read(master, buf, sizeof buf) : 0;
+      if (n > 0) out.append(buf, (size_t)n);
+      return fs::exists(box.hanging_mark());
+    });
+    std::ifstream mark(box.hanging_mark());
+    pid_t command = 0;
+    mark >> command;
+    if (interrupt) {
+      ASSERT_EQ(write(master, "\x03", 1), 1);
+      out += read_to_end(master);
+    } else {
+      kill(pid, SIGTERM);
+    }
+    int status = wait_for(pid);
+    if (command > 0 && !interrupt) kill(command, SIGKILL); // the shell's child may run on
+    close(master);
+    ASSERT_TRUE(hanging);
+    if (interrupt) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+      EXPECT_TRUE(ends_with(out, failed)) << out;
+      EXPECT_TRUE(wait_until([&] { return !process_runs(command); })) << "the command runs on";
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    }
+    EXPECT_FALSE(box.has("a.out"));
+  }
+}
+
 // Under the DOS profile the commands still go to this host's shell: every
 // file name in them is its host path ('/', no drive), while the messages
 // show the profile's form.  The root is a host directory whose entries are
@@ -753,6 +1104,26 @@ TEST(NorbindQuoting, QuotesAndOtherCharacters) {
   EXPECT_NE(log.find("cc|-I@ROOT@/include|-w|-c|" + name + "\n"), std::string::npos) << log;
   EXPECT_NE(log.find("prebind|" + name + "\n"), std::string::npos) << log;
   EXPECT_TRUE(box.has("it's `x`;a|b&c<d>*?~\\=.o"));
+}
+
+// A word beginning with "@" is a file of options for the C compiler: file
+// names that begin with "@" get "./" in front, as those beginning with "-".
+TEST(NorbindQuoting, NamesBeginningWithAnAt) {
+  Sandbox box;
+  box.put("main.c");
+  box.put("@lib.c");
+  box.put("@obj.c");
+  box.put("@obj.o", "object\n");
+  RunResult r = box.run({"main.c", "@lib.c", "@obj.o", "-o", "@prog"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(box.take_log(), "cc|-I@ROOT@/include|-w|-c|main.c\n"
+                            "cc|-I@ROOT@/include|-w|-c|./@lib.c\n"
+                            "prebind|main.c|./@lib.c|./@obj.c\n"
+                            "cc|-I@ROOT@/include|-w|-c|op-table.c\n"
+                            "cc|-I@ROOT@/include|-w|main.o|./@lib.o|op-table.o|./@obj.o|-L@ROOT@/"
+                            "lib|-lnorva|-lm|-o|./@prog\n");
+  EXPECT_TRUE(box.has("@prog"));
+  EXPECT_EQ(box.run({"main.c", "@lib.c", "@obj.o", "-o", "@prog"}).out, "@prog: up to date\n");
 }
 
 // A root whose path holds a blank reaches the commands as one word.

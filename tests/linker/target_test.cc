@@ -63,6 +63,9 @@ TEST(NorbindTemplates, ShellWords) {
       {"\"q\"", "'\"q\"'"},
       {"-x.o", "./-x.o"},
       {"-a b", "'./-a b'"},
+      {"@x.o", "./@x.o"},
+      {"@a b", "'./@a b'"},
+      {"a@b.o", "a@b.o"},
   };
   for (const auto &[name, word] : cases) EXPECT_EQ(narrow(shell_word(widen(name))), word) << name;
   // Characters beyond ASCII: a Shift_JIS byte may be a backslash or a

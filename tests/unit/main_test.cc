@@ -1,0 +1,76 @@
+// The program entry run as a process with some standard streams closed or
+// sharing one file, as a shell starts it with "2>&-", ">&-", "<&-" or
+// ">log 2>&1".
+#include "support.h"
+
+#include <cstring>
+
+namespace {
+
+using norva_test::read_bytes;
+using norva_test::run_program;
+using norva_test::RunResult;
+using norva_test::TempDir;
+using norva_test::write_bytes;
+
+const std::string probe = std::string(NORVA_FIXTURE_DIR) + "/entry_probe";
+
+// The probe started by the shell with the given redirections.
+RunResult run_redirected(const std::string &redirections, const std::vector<std::string> &args) {
+  std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" " + redirections, probe};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_program(argv);
+}
+
+TEST(ProgramEntry, ClosedStandardStreams) {
+  struct Case {
+    std::vector<std::string> args; // "@FILE@" stands for a file of the run
+    const char *redirections;
+    int status;
+    const char *out, *err;
+    const char *file; // the file's text afterwards
+  } cases[] = {
+      // Nothing was written, so nothing is lost: the closed stream does
+      // not fail the run, at the end of start_up or in quit_.
+      {{"none"}, "2>&-", 0, "", "", nullptr},
+      {{"none"}, ">&-", 0, "", "", nullptr},
+      {{"none"}, "<&-", 0, "", "", nullptr},
+      {{"quit"}, "2>&-", 0, "", "", nullptr},
+      {{"quit"}, ">&-", 0, "", "", nullptr},
+      {{"say"}, "2>&-", 0, "text\n", "", nullptr},
+      // Output that cannot be written still fails the run.
+      {{"say"}, ">&-", 1, "", "Bad file descriptor\n", nullptr},
+      // The file the program opens first is not taken for the closed
+      // stream: neither the failure's message nor the primary output goes
+      // into it, and the primary input does not read it.
+      {{"write", "@FILE@"}, "2>&-", 1, "text\n", "", "data\n"},
+      {{"write", "@FILE@"}, ">&-", 1, "", "boom\n", "data\n"},
+      {{"read", "@FILE@"}, "<&-", 0, "no input\n", "", "secret\n"},
+  };
+  for (const Case &c : cases) {
+    TempDir dir;
+    std::string file = dir.path("out.txt");
+    write_bytes(file, "secret\n");
+    std::vector<std::string> args;
+    for (const std::string &a : c.args) args.push_back(a == "@FILE@" ? file : a);
+    std::string shown = c.args[0] + " " + c.redirections;
+    RunResult r = run_redirected(c.redirections, args);
+    EXPECT_EQ(r.status, c.status) << shown;
+    EXPECT_EQ(r.out, c.out) << shown;
+    EXPECT_EQ(r.err, c.err) << shown;
+    if (c.file) {
+      EXPECT_EQ(read_bytes(file), c.file) << shown;
+    }
+  }
+}
+
+TEST(ProgramEntry, FailureMessageComesAfterTheOutputInOneFile) {
+  TempDir dir;
+  std::string log = dir.path("log"), file = dir.path("out.txt");
+  RunResult r = run_redirected(">" + log + " 2>&1", {"write", file});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(read_bytes(log), "text\nboom\n");
+  EXPECT_EQ(read_bytes(file), "data\n");
+}
+
+} // namespace
