@@ -15,6 +15,9 @@
 
 namespace compiler {
 
+// At this depth the heaviest walk here (the dumper) takes under 2 MB of
+// stack in an optimised build and under 5 MB under AddressSanitizer, within
+// the usual 8 MB; a chain of about 3,300 operators reaches it.
 constexpr int max_tree_depth = 10000;
 
 class too_deep : public std::runtime_error {

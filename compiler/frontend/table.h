@@ -82,6 +82,9 @@ public:
   }
   table(const table &) = delete;
   table &operator=(const table &) = delete;
+  // (Not while an elements() loop runs over it.)
+  table(table &&) = default;
+  table &operator=(table &&) = default;
 
   void flush() {
     clear_cache();

@@ -103,8 +103,7 @@ constexpr bool numbered_in_order(const int *numbers, int n) {
 #define TREE_RECORD(r)                                                                             \
   struct r {                                                                                       \
     TREE_FIELDS_##r(TREE_MEMBER)                                                                   \
-                                                                                                   \
-        static constexpr const char *type_name = #r;                                               \
+    static constexpr const char *type_name = #r;                                                   \
     static constexpr int32_t field_count = 0 TREE_FIELDS_##r(TREE_COUNT);                          \
     static constexpr const char *field_names[] = {TREE_FIELDS_##r(TREE_NAME)};                     \
     template <class F, class... X> static void each_field(F &&tree_f_, X &...tree_x_) {            \

@@ -36,6 +36,7 @@ std::string quoted(const text &s, char quote);
 // A real as the runtime unparses it.
 std::string real_text(float r);
 
+// One dump an object: dump() makes a fresh one.
 class tree_dumper {
 public:
   template <class T> std::string run(const T &root) {
