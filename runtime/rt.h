@@ -159,6 +159,11 @@ string str_sub(string s, int from, int count);
 // the result is empty.
 string str_cat(std::initializer_list<string> parts);
 bool str_equal(string a, string b);
+// The string hash (AFhash): the sum of the codes in 32-bit unsigned
+// arithmetic, read as signed, floor-modulo |m| (in 64 bits) into 0..|m|-1.
+// m must not be 0.  The compiler's tables hash their texts with it.
+int32_t str_hash(const char16_t *codes, size_t n, int32_t m);
+int32_t str_hash(const unsigned short *codes, size_t n, int32_t m);
 // The collected C text of a string in Shift_JIS (null when out of memory).
 char *str_to_cs(string s);
 // The string of a Shift_JIS C text.

@@ -65,6 +65,27 @@ string str_cat(std::initializer_list<string> parts) {
   return t;
 }
 
+namespace {
+
+// The sum of the codes in 32-bit unsigned arithmetic, read as signed, taken
+// modulo |m| into 0..|m|-1; |m| is computed in 64 bits, so that m = INT_MIN
+// has a magnitude.  Written for either code type, so that the runtime's
+// strings and the compiler's texts are each read as what they are.
+template <class Code> int32_t hash_codes(const Code *codes, size_t n, int32_t m) {
+  uint32_t sum = 0;
+  for (size_t i = 0; i < n; i++) sum += codes[i];
+  int64_t magnitude = m < 0 ? -(int64_t)m : (int64_t)m;
+  int64_t v = (int32_t)sum;
+  return (int32_t)(v >= 0 ? v % magnitude : (magnitude - (-v) % magnitude) % magnitude);
+}
+
+} // namespace
+
+int32_t str_hash(const char16_t *codes, size_t n, int32_t m) { return hash_codes(codes, n, m); }
+int32_t str_hash(const unsigned short *codes, size_t n, int32_t m) {
+  return hash_codes(codes, n, m);
+}
+
 bool str_equal(string a, string b) {
   return a == b || (a->size == b->size && memcmp(a->chars, b->chars, 2 * (size_t)a->size) == 0);
 }
@@ -365,12 +386,7 @@ int OFstring_D__gcd(object, object) { return fail("string$_gcd: not implemented"
 
 int AFhash(string s, object n) {
   if (n == 0) return fail("unhandled exception: zero_divide");
-  uint32_t sum = 0;
-  for (int i = 0; i < s->size; i++) sum += s->chars[i];
-  int64_t m = n < 0 ? -(int64_t)n : (int64_t)n;
-  int64_t v = (int32_t)sum;
-  int64_t r = v >= 0 ? v % m : (m - (-v) % m) % m;
-  return ret((object)r);
+  return ret(str_hash(s->chars, (size_t)s->size, n));
 }
 
 // ---- print, encode, decode ----
