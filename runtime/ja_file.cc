@@ -172,17 +172,23 @@ int flush_eucjp(ja_file *f) {
 }
 
 #ifdef __SSE2__
-// jis_to_sjis on eight codes.
+// jis_to_sjis on eight codes, the same two bytes for every 16-bit code.
 inline __m128i jis_to_sjis_x8(__m128i code) {
   __m128i a = _mm_sub_epi16(code, _mm_set1_epi16(0x2121));
   __m128i row = _mm_srli_epi16(a, 9), b = _mm_and_si128(a, _mm_set1_epi16(511));
+  // A code below 0x2121 borrows: jis_to_sjis's 32-bit row then has bit 7
+  // set, which the lane's 16-bit shift has lost; it goes back in as bit 15
+  // of row * 256.  (Such a row is above 30 either way.)
+  __m128i borrow = _mm_cmpeq_epi16(_mm_subs_epu16(code, _mm_set1_epi16(0x2120)),
+                                   _mm_setzero_si128());
+  __m128i row_bytes = _mm_or_si128(_mm_slli_epi16(row, 8),
+                                   _mm_and_si128(borrow, _mm_set1_epi16((short)0x8000)));
   __m128i adj = _mm_sub_epi16(_mm_set1_epi16(0x40), _mm_cmpgt_epi16(b, _mm_set1_epi16(62)));
   adj = _mm_sub_epi16(adj,
                       _mm_and_si128(_mm_cmpgt_epi16(b, _mm_set1_epi16(93)), _mm_set1_epi16(162)));
   __m128i high_rows =
       _mm_and_si128(_mm_cmpgt_epi16(row, _mm_set1_epi16(30)), _mm_set1_epi16(0x4000));
-  __m128i r =
-      _mm_add_epi16(_mm_add_epi16(b, adj), _mm_add_epi16(high_rows, _mm_slli_epi16(row, 8)));
+  __m128i r = _mm_add_epi16(_mm_add_epi16(b, adj), _mm_add_epi16(high_rows, row_bytes));
   return _mm_add_epi16(r, _mm_set1_epi16((short)0x8100));
 }
 #endif
