@@ -437,6 +437,48 @@ TEST(JaFileInput, RepositioningStartsTheDecoderOver) {
   ja_fclose(f);
 }
 
+// A seek that fails (a pipe) changes nothing: the characters buffered, the
+// one pushed back, a first byte the decoder holds and the ISO-2022-JP mode
+// all carry on.
+TEST(JaFileInput, AFailedRepositioningLeavesTheRecordAsItWas) {
+  struct Case {
+    const char *what;
+    int system;
+    std::string first, second; // sent before and after the failed seeks
+    std::vector<int> chars;
+  } cases[] = {
+      {"buffered and pushed back", JA_SJIS, "abc", "", {'a', 'b', 'c'}},
+      {"a held first byte", JA_SJIS, "a\x82", "\xa0z", {'a', 0x2422, 'z'}},
+      {"double-byte mode", JA_ISO2022JP, "a" + ESC + "$B", "0!", {'a', 0x3021}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Fifo fifo;
+    fifo.write(c.first);
+    ja_file *f = ja_fopen(fifo.path().c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ja_csys csys = {c.system, 'B', 'B'};
+    ja_setcsys(f, &csys);
+    int first = -1;
+    ASSERT_FALSE(waited_for_writer(fifo, [&] { first = ja_getc(f); }));
+    ASSERT_EQ(ja_ungetc(first, f), first);
+    int shift = f->shift;
+    errno = 0;
+    EXPECT_EQ(ja_fseek(f, 0, SEEK_SET), -1);
+    EXPECT_EQ(errno, ESPIPE);
+    ja_fpos pos = {0, 1};
+    EXPECT_EQ(ja_fsetpos(f, &pos), -1);
+    EXPECT_EQ(f->shift, shift);
+    fifo.write(c.second);
+    fifo.close_writer();
+    std::vector<int> got;
+    for (int ch; (ch = ja_getc(f)) != -1;) got.push_back(ch);
+    EXPECT_FALSE(ja_ferror(f));
+    EXPECT_EQ(got, c.chars);
+    ja_fclose(f);
+  }
+}
+
 TEST(JaFileRecords, TwentyInAllThenTooManyOpenFiles) {
   TempDir dir;
   std::string p = dir.path("a");
