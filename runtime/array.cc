@@ -171,7 +171,11 @@ extern "C" {
 
 // ---- direct-value routine ---------------------------------------------------
 
+// Generated code cannot be told of bounds outside the index range, and an
+// array with other bounds than asked for would be read wrongly: the run
+// ends.
 array_rep *OFarray_D__alloc(object low, object n) {
+  if (!array_bounds_fit(low, n < 0 ? 0 : n)) end_run("array$_alloc: bounds out of range");
   return array_alloc(low, n);
 }
 
