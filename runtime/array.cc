@@ -451,7 +451,8 @@ int OFarray_Ddecode(object *oplist, object ist) {
       *array_slot(a, (int32_t)i) = retval_area[0];
     } else {
       // An element's decode may have changed the array.
-      if (array_low(a) != low || array_size(a) != i - low) return fail("unhandled exception: bounds");
+      if (array_low(a) != low || array_size(a) != i - low)
+        return fail("unhandled exception: bounds");
       array_addh(a, retval_area[0]);
     }
   }

@@ -181,10 +181,10 @@ inline __m128i jis_to_sjis_x8(__m128i code) {
   // A code below 0x2121 borrows: jis_to_sjis's 32-bit row then has bit 7
   // set, which the lane's 16-bit shift has lost; it goes back in as bit 15
   // of row * 256.  (Such a row is above 30 either way.)
-  __m128i borrow = _mm_cmpeq_epi16(_mm_subs_epu16(code, _mm_set1_epi16(0x2120)),
-                                   _mm_setzero_si128());
-  __m128i row_bytes = _mm_or_si128(_mm_slli_epi16(row, 8),
-                                   _mm_and_si128(borrow, _mm_set1_epi16((short)0x8000)));
+  __m128i borrow =
+      _mm_cmpeq_epi16(_mm_subs_epu16(code, _mm_set1_epi16(0x2120)), _mm_setzero_si128());
+  __m128i row_bytes =
+      _mm_or_si128(_mm_slli_epi16(row, 8), _mm_and_si128(borrow, _mm_set1_epi16((short)0x8000)));
   __m128i adj = _mm_sub_epi16(_mm_set1_epi16(0x40), _mm_cmpgt_epi16(b, _mm_set1_epi16(62)));
   adj = _mm_sub_epi16(adj,
                       _mm_and_si128(_mm_cmpgt_epi16(b, _mm_set1_epi16(93)), _mm_set1_epi16(162)));

@@ -428,18 +428,14 @@ TEST(ArrayConstructorsDeathTest, HugeSizesEndTheRunOutOfMemory) {
 TEST(ArrayConstructorsDeathTest, AllocOutsideTheIndexRangeEndsTheRun) {
   struct Case {
     object low, n;
-  } outside[] = {
-      {1000000000, 1},
-      {ARRAY_MAX_HIGH, 2},
-      {ARRAY_MAX_HIGH + 2, 0},
-      {ARRAY_MIN_LOW - 1, 0},
-      {ARRAY_MIN_LOW - 1, 5},
-      {INT_MIN, 1},
-      {INT_MAX, -1},
-      {1, ARRAY_MAX_HIGH + 1},
-  },
-    inside[] = {
-        {ARRAY_MIN_LOW, 3}, {ARRAY_MAX_HIGH - 2, 3}, {ARRAY_MAX_HIGH + 1, 0}, {5, -3}, {0, 0}};
+  };
+  const Case outside[] = {
+      {1000000000, 1}, {ARRAY_MAX_HIGH, 2}, {ARRAY_MAX_HIGH + 2, 0}, {ARRAY_MIN_LOW - 1, 0},
+      {INT_MIN, 1},    {INT_MAX, -1},       {ARRAY_MIN_LOW - 1, 5},  {1, ARRAY_MAX_HIGH + 1},
+  };
+  const Case inside[] = {
+      {ARRAY_MIN_LOW, 3}, {ARRAY_MAX_HIGH - 2, 3}, {ARRAY_MAX_HIGH + 1, 0}, {5, -3}, {0, 0},
+  };
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const Case &c : outside) {
     SCOPED_TRACE(testing::Message() << c.low << " " << c.n);
