@@ -1041,7 +1041,9 @@ TEST_F(Istream, ASequenceReferredToByItsOwnElementsIsOneCell) {
       for (int j = 0; j < 20; j++) {
         array_rep *e = ptr<array_rep>(q2->elts[j]);
         ASSERT_EQ(norva::array_size(e), j == at ? 1 : 0) << j;
-        if (j == at) EXPECT_EQ(*norva::array_slot(e, 1), word(q2));
+        if (j == at) {
+          EXPECT_EQ(*norva::array_slot(e, 1), word(q2));
+        }
       }
       ASSERT_RET(OFistream_Dget__obj(r, 1));
       EXPECT_EQ(retval_area[0], word(q2)) << "the history holds the sequence's cell";
