@@ -60,11 +60,16 @@ int fail(const char *message) { return fail(str_from_cs(message)); }
 int not_possible(string message) { return signal(SLNOT_POSSIBLE, message); }
 int not_possible(const char *message) { return not_possible(str_from_cs(message)); }
 
-void out_of_memory() {
-  static const char text[] = "failure: out of memory\n";
+void end_run(const char *what) {
+  // Plain writes, no formatting: the heap may be exhausted.
   fflush(stdout);
-  if (fwrite(text, 1, sizeof text - 1, stderr)) fflush(stderr);
+  if (fputs("failure: ", stderr) >= 0 && fputs(what, stderr) >= 0 && fputc('\n', stderr) >= 0)
+    fflush(stderr);
   std::_Exit(1);
+}
+
+void out_of_memory() {
+  end_run("out of memory");
 }
 
 void *gc_alloc(uint64_t bytes) {
