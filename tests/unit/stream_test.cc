@@ -573,6 +573,16 @@ TEST(StringStream, Output) {
   EXPECT_EQ(contents(s), u"");
 }
 
+// A new string stream has no buffer: empty texts written first must not copy
+// through a null pointer (the sanitizer builds stop on it).
+TEST(StringStream, EmptyTextsOnANewOutputStream) {
+  object s = new_output();
+  EXPECT_RET(OFstream_Dputs(s, S("")));
+  EXPECT_RET(OFstream_Dputl(s, S("")));
+  EXPECT_RET(OFstream_Dputs(s, S("")));
+  EXPECT_EQ(contents(s), u"\n");
+}
+
 // ---- queries and error texts -----------------------------------------------------
 
 TEST(StreamErrors, OperationsOnTheWrongKindOfStream) {
