@@ -791,6 +791,8 @@ TEST(NorbindFailures, OutputThatIsAnInput) {
       {default_definition, {"main.c", "--output=@WORK@/main.c"}, "@WORK@/main.c"},
       {default_definition, {"sub/../main.c", "-o", "main.c"}, "main.c"},
       {default_definition, {"link.c", "-o", "main.c"}, "main.c"},
+      // The link would write through a link to a source.
+      {default_definition, {"main.c", "-o", "prog"}, "prog"},
       {default_definition, {"main.c", "lib.o", "-o", "lib.o"}, "lib.o"},
       {default_definition, {"main.c", "-o", "op-table.c"}, "op-table.c"},
       {default_definition, {"main.c", "-o", "main.o"}, "main.o"},
@@ -804,6 +806,7 @@ TEST(NorbindFailures, OutputThatIsAnInput) {
     box.put("lib.o", "object\n");
     fs::create_directories(box.work() / "sub");
     fs::create_symlink("main.c", box.work() / "link.c");
+    fs::create_symlink("main.c", box.work() / "prog");
     std::vector<std::string> args;
     for (const std::string &a : c.args) args.push_back(replace_all(a, "@WORK@", box.work()));
     RunResult r = box.run(args);
