@@ -370,11 +370,11 @@ void ce::reset_types(const std::vector<typespec *> &types) {
   // hashes by its components' ids, so one whose component lost its id
   // first would no longer be found.
   for (typespec *t : types) {
-    if (t->id > kept_id_)
-      or_failure([&] {
-        types_.delete_(t->typeabs);
-        return 0;
-      });
+    if (t->id <= kept_id_) continue;
+    or_failure([&] {
+      types_.delete_(t->typeabs);
+      return 0;
+    });
   }
   for (typespec *t : types) {
     if (t->id > kept_id_) t->id = 0;
