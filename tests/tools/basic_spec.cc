@@ -136,6 +136,9 @@ private:
   std::vector<token> t_;
   std::string file_;
   size_t at_ = 0;
+  // After "# extend": the compiler's parser reads selector and applytype as
+  // words only then, and as identifiers after "# normal".
+  bool extended_ = false;
   std::set<std::string> scope_; // the parameters of the module and routine read
   std::vector<std::pair<std::string, int>> names_used_;
 
@@ -169,6 +172,7 @@ private:
   void directive() {
     expect("#");
     if (!is("extend") && !is("normal")) fail("expected extend or normal after #");
+    extended_ = is("extend");
     next();
   }
 
@@ -344,6 +348,8 @@ private:
     m.line = peek().line;
     m.name = name();
     expect("=");
+    if (!extended_ && (is("selector") || is("applytype")))
+      fail("a selector or applytype is read only after # extend");
     std::string k = name();
     if (k == "proc" || k == "iter") {
       m.kind = k == "proc" ? module_kind::proc : module_kind::iter;
