@@ -103,6 +103,8 @@ struct module {
   module_kind kind;
   std::vector<std::string> parms;
   std::vector<std::string> is_list;
+  // The module's own where clause: a requirement on every instance.
+  std::vector<restriction> where;
   std::vector<routine> ops; // the routine itself for a procedure or iterator
   int line = 0;
 };
@@ -377,7 +379,7 @@ private:
       if (!is(",")) break;
       next();
     }
-    where_clause();
+    m.where = where_clause();
     semicolons();
     while (!is("end")) {
       int line = peek().line;
@@ -518,6 +520,9 @@ void check_module_shape(const module &m, std::vector<std::string> &problems) {
     if (!defined.count(n))
       problems.push_back(m.name + "$" + n + " is listed after is but not defined");
   }
+  if (!m.where.empty())
+    problems.push_back(m.name + " has a where clause of its own: requirements belong on the "
+                                "operations whose entries take an operation list");
 }
 
 void check_where(const module &m, const routine &r, const entry &e,

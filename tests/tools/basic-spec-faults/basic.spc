@@ -3,6 +3,7 @@
 
 a = cluster [t: type] is similar, size, copy, elements, fetch, gone, low,
 			 print, decode, equal
+	 where t has equal: proctype (t, t) returns (bool)    % on the module
 
     similar = proc (a1, a2: cvt) returns (bool)          % no where clause
 	end similar
