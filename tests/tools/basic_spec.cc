@@ -569,7 +569,10 @@ int check(const std::string &spec, const std::string &declared_path,
   spec_file file = read_spec(spec);
   const std::vector<module> &modules = file.modules;
   std::set<std::string> module_names;
-  for (const module &m : modules) module_names.insert(m.name);
+  for (const module &m : modules) {
+    if (!module_names.insert(m.name).second)
+      problems.push_back(spec + ":" + std::to_string(m.line) + ": " + m.name + " is defined twice");
+  }
   for (const auto &[n, line] : file.names_used) {
     if (!module_names.count(n))
       problems.push_back(spec + ":" + std::to_string(line) + ": the type " + n + " is not defined");

@@ -46,3 +46,10 @@ end record
 
 p = proc (i: int) returns (int)                          % listed as not CLU-level
     end p
+
+a = cluster is twice                                     % a second definition of a
+
+    twice = proc (x: cvt)
+	end twice
+
+end a
