@@ -31,7 +31,7 @@ end a
 
 # extend
 
-record = selector [t: type] is get_, get_x, set_, equal
+record = selector [t: type] is get_, get_x, set_, equal, copy
 
     get_ = proc [ft: type] (r: t) returns (ft)
 	end get_
@@ -39,6 +39,9 @@ record = selector [t: type] is get_, get_x, set_, equal
 	end get_x
     set_ = proc [ft: type] (v: ft)                       % the field number and v only
 	end set_
+    copy = proc (r: t) returns (t)                       % not the type of i$copy
+	     where t has copy: proctype (t, t) returns (t)
+	end copy
 
 end record
 
@@ -53,3 +56,10 @@ a = cluster is twice                                     % a second definition o
 	end twice
 
 end a
+
+i = cluster is copy                                      % a component type
+
+    copy = proc (x: cvt) returns (cvt)
+	end copy
+
+end i
