@@ -94,12 +94,15 @@ char16_t read_constant_char(std::u16string_view s, size_t &at) {
 }
 
 // The prefix of a constant line up to its name: "[static ]STRING_REP(n) "
-// or "[static ]string_rep ".  Returns false when the line has neither.
-bool constant_prefix(std::u16string_view s, size_t &at, bool &version3) {
+// or "[static ]string_rep ".  Returns false when the line has neither;
+// `declared` is where n stands (0 for version 2).
+bool constant_prefix(std::u16string_view s, size_t &at, bool &version3, size_t &declared) {
   at = 0;
+  declared = 0;
   take(s, at, u"static ");
   if (take(s, at, u"STRING_REP(")) {
     version3 = true;
+    declared = at;
     size_t close = s.find(u") ", at);
     if (close == std::u16string_view::npos) return false;
     at = close + 2;
@@ -147,7 +150,8 @@ char16_t read_char_literal(std::u16string_view text, size_t &at) {
   } else {
     c = text[at++];
   }
-  if (at >= text.size() || text[at] != u'\'') fail(start, "the char literal is not closed");
+  if (at >= text.size()) fail(start, "the char literal is not closed");
+  if (text[at] != u'\'') fail(at, "a char literal holds one character");
   at++;
   return c;
 }
@@ -173,9 +177,9 @@ std::u16string read_string_literal(std::u16string_view text, size_t &at) {
 }
 
 std::u16string string_constant_name(std::u16string_view line) {
-  size_t at;
+  size_t at, declared;
   bool version3;
-  if (!constant_prefix(line, at, version3)) return u"";
+  if (!constant_prefix(line, at, version3, declared)) return u"";
   size_t end = line.find(u' ', at);
   if (end == std::u16string_view::npos) return u"";
   std::u16string_view name = line.substr(at, end - at);
@@ -183,9 +187,9 @@ std::u16string string_constant_name(std::u16string_view line) {
 }
 
 std::u16string string_constant_content(std::u16string_view s) {
-  size_t at;
+  size_t at, declared;
   bool version3;
-  if (!constant_prefix(s, at, version3)) fail(0, "not a string constant");
+  if (!constant_prefix(s, at, version3, declared)) fail(0, "not a string constant");
   at += string_constant_name(s).size();
   expect(s, at, u" = {");
   size_t size_at = at;
@@ -206,6 +210,10 @@ std::u16string string_constant_content(std::u16string_view s) {
   }
   if (skip_blanks(s, at) != s.size()) fail(at, "text after the constant");
   if (out.size() != n) fail(size_at, "the size is not the number of chars");
+  if (version3) {
+    size_t after = declared;
+    if (read_count(s, after) != n) fail(declared, "the size is not the number of chars");
+  }
   return out;
 }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -163,6 +165,8 @@ bool read_real(std::u16string_view s, int32_t &out) {
   errno = 0;
   double d = std::strtod(t.c_str(), &end);
   if (end != t.c_str() + t.size() || errno == ERANGE) return false;
+  // The runtime's reals are never infinite, so no literal of one is.
+  if (!(std::fabs(d) <= FLT_MAX)) return false;
   out = OFreal_Dlit(d);
   return true;
 }
@@ -401,10 +405,6 @@ actual read_literal_text(std::u16string_view s, const string_lookup &strings) {
     a.val = make_value(value::kind::bool_, s == u"TRUE");
   } else if (s == u"NIL") {
     a.val = make_value(value::kind::null_, 0);
-  } else if (read_int(s, word)) {
-    a.val = make_value(value::kind::int_, word);
-  } else if (is_digit(s[0]) || s[0] == u'-') {
-    return fail(u"bad int literal");
   } else if (s[0] == u'\'' || s.substr(0, 2) == u"0x") {
     size_t at = 0;
     char16_t c;
@@ -423,6 +423,10 @@ actual read_literal_text(std::u16string_view s, const string_lookup &strings) {
     }
     if (at != s.size()) throw syntax_error{at, u"text after the char literal"};
     a.val = make_value(value::kind::char_, c);
+  } else if (read_int(s, word)) {
+    a.val = make_value(value::kind::int_, word);
+  } else if (is_digit(s[0]) || s[0] == u'-') {
+    return fail(u"bad int literal");
   } else if (s.substr(0, 12) == u"OFreal_Dlit(" && s.back() == u')') {
     if (!read_real(s.substr(12, s.size() - 13), word)) {
       throw syntax_error{12, u"bad real literal"};
