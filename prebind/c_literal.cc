@@ -77,9 +77,8 @@ size_t read_count(std::u16string_view s, size_t &at) {
   return n;
 }
 
-// A char of a constant line: a quoted literal or 0x and hex digits.
-char16_t read_constant_char(std::u16string_view s, size_t &at) {
-  if (at < s.size() && s[at] == u'\'') return read_char_literal(s, at);
+// A char written as 0x and hexadecimal digits, `at` on the 0.
+char16_t read_hex_char(std::u16string_view s, size_t &at) {
   size_t start = at;
   if (!take(s, at, u"0x")) fail(start, "expected a char");
   unsigned code = 0;
@@ -139,7 +138,8 @@ size_t quoted_end(std::u16string_view text, size_t at) {
 
 char16_t read_char_literal(std::u16string_view text, size_t &at) {
   size_t start = at;
-  if (at >= text.size() || text[at] != u'\'') fail(at, "expected a char literal");
+  if (at < text.size() && text[at] == u'0') return read_hex_char(text, at);
+  if (at >= text.size() || text[at] != u'\'') fail(at, "expected a char");
   at++;
   if (at >= text.size()) fail(start, "the char literal is not closed");
   char16_t c;
@@ -199,13 +199,13 @@ std::u16string string_constant_content(std::u16string_view s) {
     expect(s, at, u", {");
     if (n > 0) {
       for (;;) {
-        out += read_constant_char(s, at);
+        out += read_char_literal(s, at);
         if (!take(s, at, u", ")) break;
       }
     }
     expect(s, at, u"}};");
   } else {
-    while (take(s, at, u", ")) out += read_constant_char(s, at);
+    while (take(s, at, u", ")) out += read_char_literal(s, at);
     expect(s, at, u"};");
   }
   if (skip_blanks(s, at) != s.size()) fail(at, "text after the constant");

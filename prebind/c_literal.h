@@ -22,8 +22,8 @@
 
 namespace prebind {
 
-// A char literal starting at `at`; `at` moves past it.  Signals
-// syntax_error.
+// A char literal starting at `at`, quoted or 0x...; `at` moves past it.
+// Signals syntax_error.
 char16_t read_char_literal(std::u16string_view text, size_t &at);
 // A C string literal "..." (string version 1) starting at `at`, with the
 // escapes of a char; `at` moves past it.  Signals syntax_error.

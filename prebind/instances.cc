@@ -52,8 +52,8 @@ struct routine_def {
   location where;
   std::string generic;
   std::vector<const located<reference> *> formal_refs; // oplist order
-  int own_formals = -1;                                // from the first instance
-  std::vector<actual::kind> shape;                     // likewise
+  bool shaped = false;                                 // by the first instance:
+  std::vector<actual::kind> shape;                     // the kinds of its actuals
   std::map<std::u16string, int> by_key;                // actuals -> instance index
   std::vector<std::vector<actual>> actuals;            // by instance number
 };
@@ -191,7 +191,7 @@ private:
       if (d == routines_.end() || d->second.in_cluster) {
         fail(c.where, u"no file declares the parameterized procedure or iterator " + r.callee);
       }
-      return routine_instance(d->second, r.actuals, (int)r.actuals.size(), c);
+      return routine_instance(d->second, r.actuals, c);
     }
     case reference::kind::force:
       return force_instance(r.type, c);
@@ -237,7 +237,7 @@ private:
       }
       std::vector<actual> x = t->actuals;
       x.insert(x.end(), own.begin(), own.end());
-      return routine_instance(d->second, std::move(x), (int)own.size(), c);
+      return routine_instance(d->second, std::move(x), c);
     }
     // An operation with parameters of its own, in a cluster without.
     auto d = routines_.find(routine);
@@ -245,7 +245,7 @@ private:
       if (!t->actuals.empty()) {
         fail(c.where, t->name + u" has no parameters, but " + shortened(text(*t)) + u" has");
       }
-      return routine_instance(d->second, own, (int)own.size(), c);
+      return routine_instance(d->second, own, c);
     }
     if (t->name == u"array" || t->name == u"sequence") {
       if (t->actuals.size() != 1 || t->actuals[0].k != actual::kind::type) {
@@ -284,9 +284,8 @@ private:
 
   // ---- instances -------------------------------------------------------------------
 
-  std::string routine_instance(routine_def &r, std::vector<actual> x, int own_count,
-                               const context &c) {
-    check_shape(r, x, own_count, c);
+  std::string routine_instance(routine_def &r, std::vector<actual> x, const context &c) {
+    check_shape(r, x, c);
     std::u16string key = text(x);
     auto found = r.by_key.find(key);
     if (found != r.by_key.end()) return t_.instances[found->second].thunk;
@@ -326,11 +325,11 @@ private:
 
   // Every instance of a routine has the same number of parameters of each
   // kind, in the same places.
-  void check_shape(routine_def &r, const std::vector<actual> &x, int own_count, const context &c) {
+  void check_shape(routine_def &r, const std::vector<actual> &x, const context &c) {
     std::vector<actual::kind> shape;
     for (const actual &a : x) shape.push_back(a.k);
-    if (r.own_formals < 0) {
-      r.own_formals = own_count;
+    if (!r.shaped) {
+      r.shaped = true;
       r.shape = shape;
       return;
     }

@@ -12,7 +12,6 @@ namespace {
 // The not_possible of a file as one line.
 [[noreturn]] void file_fault(std::u16string_view doing, std::u16string_view file,
                              const clu::signal &s) {
-  if (!s.is(u"not_possible")) throw;
   throw bad_input{
       message(std::u16string(doing) + u" " + std::u16string(file) + u": " + s.message())};
 }
@@ -39,6 +38,7 @@ void run(const std::vector<std::u16string> &args) {
     try {
       lines = read_source_file(file);
     } catch (const clu::signal &s) {
+      if (!s.is(u"not_possible")) throw;
       file_fault(u"cannot read", file, s);
     }
     p.add_file(file, lines);
@@ -47,6 +47,7 @@ void run(const std::vector<std::u16string> &args) {
   try {
     write_whole_file(OUTPUT_FILE, text);
   } catch (const clu::signal &s) {
+    if (!s.is(u"not_possible")) throw;
     file_fault(u"cannot write", u"op-table.c", s);
   }
 }

@@ -407,20 +407,7 @@ actual read_literal_text(std::u16string_view s, const string_lookup &strings) {
     a.val = make_value(value::kind::null_, 0);
   } else if (s[0] == u'\'' || s.substr(0, 2) == u"0x") {
     size_t at = 0;
-    char16_t c;
-    if (s[0] == u'\'') {
-      c = read_char_literal(s, at);
-    } else {
-      unsigned code = 0;
-      for (at = 2; at < s.size(); at++) {
-        int d = s[at] >= u'0' && s[at] <= u'9'   ? s[at] - u'0'
-                : s[at] >= u'a' && s[at] <= u'f' ? s[at] - u'a' + 10
-                                                 : -1;
-        if (d < 0 || (code = code * 16 + d) > 0xFFFF) return fail(u"bad char literal");
-      }
-      if (s.size() == 2) return fail(u"bad char literal");
-      c = (char16_t)code;
-    }
+    char16_t c = read_char_literal(s, at);
     if (at != s.size()) throw syntax_error{at, u"text after the char literal"};
     a.val = make_value(value::kind::char_, c);
   } else if (read_int(s, word)) {

@@ -200,7 +200,7 @@ TEST(InfoLine, MalformedAndTruncatedLinesNameTheColumnAndTheFault) {
       {u"/* param_mod_call,apply,formal,p,s,vparm['ab']*/", 44,
        "a char literal holds one character"},
       {u"/* param_mod_call,apply,formal,p,s,vparm['\\9']*/", 43, "bad escape in a literal"},
-      {u"/* param_mod_call,apply,formal,p,s,vparm[0x]*/", 42, "bad char literal"},
+      {u"/* param_mod_call,apply,formal,p,s,vparm[0x]*/", 42, "expected hexadecimal digits"},
       {u"/* param_mod_call,apply,formal,p,s,vparm[OFreal_Dlit(1.5x)]*/", 54, "bad real literal"},
       {u"/* param_mod_call,apply,formal,p,s,vparm[OFreal_Dlit(1e99)]*/", 54, "bad real literal"},
       {u"/* param_mod_call,apply,formal,p,s,vparm[\"ab\"c]*/", 46, "text after the string literal"},
