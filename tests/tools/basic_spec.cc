@@ -4,6 +4,14 @@
 //     writes the reserved module names (an empty first line, then one name
 //     per line, LF ends) that safe mode searches for "\n" name "\n";
 //
+//   basic_spec generic-ops SPEC
+//     writes, for the type generators (array, sequence, record, struct,
+//     oneof, variant), every operation whose instances the pre-linker
+//     writes, one a line: type, operation, the component operation its
+//     where clause requires ("-" for a selector operation with a parameter
+//     of its own) and its count of arguments; the pre-linker's table is
+//     checked against it;
+//
 //   basic_spec check SPEC DECLARED DEFINED EXCLUDED
 //     compares the specifications with the runtime both ways: every
 //     operation and procedure, under the C name the generator gives it, is
@@ -723,6 +731,22 @@ int sysnames(const std::string &spec, const std::string &out) {
   return 0;
 }
 
+int generic_ops(const std::string &spec) {
+  static const std::set<std::string> generators = {"array",  "sequence", "record",
+                                                   "struct", "oneof",    "variant"};
+  for (const module &m : read_spec(spec).modules) {
+    if (!generators.count(m.name)) continue;
+    for (const routine &r : m.ops) {
+      if (!r.where.empty() && !r.where[0].ops.empty()) {
+        std::cout << m.name << " " << r.name << " " << r.where[0].ops[0] << " " << r.args << "\n";
+      } else if (m.kind == module_kind::selector && r.own_parms == 1) {
+        std::cout << m.name << " " << r.name << " - " << r.args << "\n";
+      }
+    }
+  }
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -730,11 +754,13 @@ int main(int argc, char **argv) {
   try {
     if (args.size() == 3 && args[0] == "sysnames") return sysnames(args[1], args[2]);
     if (args.size() == 5 && args[0] == "check") return check(args[1], args[2], args[3], args[4]);
+    if (args.size() == 2 && args[0] == "generic-ops") return generic_ops(args[1]);
   } catch (const read_error &e) {
     std::cout << e.what() << "\n";
     return 2;
   }
   std::cerr << "usage: basic_spec sysnames SPEC OUT\n"
+               "       basic_spec generic-ops SPEC\n"
                "       basic_spec check SPEC DECLARED DEFINED EXCLUDED\n";
   return 2;
 }
