@@ -17,7 +17,9 @@ const text bottom_handler = u"except0";
 } // namespace
 
 g_env::g_env(object errst, frontend::file_name binfile)
-    : binfile_(binfile), db_(co_), errst_((void *)(intptr_t)errst), handlers_{bottom_handler} {}
+    : binfile_(binfile), db_(co_), errst_((void *)(intptr_t)errst), handlers_{bottom_handler} {
+  glb::reset(); // no literal written yet, none numbered
+}
 
 void g_env::reset(object errst, frontend::file_name binfile) {
   errst_ = (void *)(intptr_t)errst;

@@ -177,6 +177,13 @@ protected:
   g_env env_{errors_.word(), frontend::null_device()};
 
   std::string errors() { return contents(errors_.word()); }
+  // A routine's bracket as the frame opens and closes it (the routine's
+  // buffer included).
+  void enter(const applydefn *d) {
+    env_.begin_apply(d);
+    env_.get_co().begin_func(u"F");
+  }
+  void leave() { env_.end_apply(); }
   // The file text the code manager holds, lines joined by "\n".
   std::string file_text() {
     std::string out;
