@@ -28,6 +28,11 @@
 // through the runtime's text stream, so they are written in its coding
 // system (Shift_JIS) with the host profile's line ends.
 //
+// Declarations and constants stand at file scope, where no inline macro
+// of the runtime (a GNU statement expression) may appear: their lines hold
+// constant expressions only.  No identifier of generated code begins with
+// norva_, the prefix of the macros' own temporaries.
+//
 // Brackets out of order (declare or putl with no buffer, iter_top with
 // fewer than three, closing the file buffer) do not occur with the
 // routine frame's bracketing; should they, the file ends with failure.
