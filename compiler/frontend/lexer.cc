@@ -39,6 +39,32 @@ token op(const char16_t *name, bool neg = false) {
   return token::make_op(operator_record(name, neg));
 }
 
+// The operators of more than one character, made once.
+struct long_operators {
+  token power = op(u"power"), mod = op(u"mod"), concat = op(u"concat"), le = op(u"le"),
+        ge = op(u"ge"), not_equal = op(u"equal", true), not_lt = op(u"lt", true),
+        not_le = op(u"le", true), not_gt = op(u"gt", true), not_ge = op(u"ge", true);
+};
+const long_operators &long_ops() {
+  static const long_operators ops;
+  return ops;
+}
+
+// For each ASCII code that continues a word (a letter or a digit), the
+// character the word gets; 0 for the others.
+const std::array<char16_t, 128> &word_chars() {
+  static const std::array<char16_t, 128> chars = [] {
+    std::array<char16_t, 128> w{};
+    const std::array<charkind, 128> &kinds = ascii_kinds();
+    for (std::size_t c = 0; c < 128; c++) {
+      if (kinds[c].is_letter()) w[c] = kinds[c].as_letter();
+      if (kinds[c].is_digit()) w[c] = kinds[c].as_digit();
+    }
+    return w;
+  }();
+  return chars;
+}
+
 bool is_mchar(const charkind &k, mchar_kind_tag t) {
   return k.is_mchar() && k.as_mchar().tag() == t;
 }
@@ -97,6 +123,7 @@ void p_env::scanline() {
   std::size_t before = pending_.size();
   for (;;) {
     int c = getc();
+    if (c == u' ' || c == u'\t') continue; // the common blanks, without the kind
     if (c == end_of_input) {
       push(token::make_eof());
       c = LF;
@@ -146,10 +173,17 @@ void p_env::scanline() {
 // ---- words and numbers ----
 
 void p_env::idn_or_key(char16_t first) {
+  const std::array<char16_t, 128> &ascii = word_chars();
   strbuf_.assign(1, first);
   for (;;) {
     int c = peekc();
     if (c == end_of_input) break;
+    if (c < 128) {
+      if (!ascii[(std::size_t)c]) break;
+      strbuf_ += ascii[(std::size_t)c];
+      skipc();
+      continue;
+    }
     charkind k = kind_of(c);
     if (k.is_letter()) {
       strbuf_ += k.as_letter();
@@ -412,6 +446,7 @@ char16_t p_env::escape() {
 void p_env::mcharop(const mchar_kind &m) {
   int c = peekc();
   charkind k = c == end_of_input ? charkind::make_eol() : kind_of(c);
+  const long_operators &ops = long_ops();
   // The longer form when the next character extends the operator.
   auto longer = [&](bool extends, const token &t) {
     if (!extends) return false;
@@ -422,32 +457,32 @@ void p_env::mcharop(const mchar_kind &m) {
   bool done = false;
   switch (m.tag()) {
   case mchar_kind_tag::asterisk:
-    done = longer(is_mchar(k, mchar_kind_tag::asterisk), op(u"power"));
+    done = longer(is_mchar(k, mchar_kind_tag::asterisk), ops.power);
     break;
   case mchar_kind_tag::slash:
-    done = longer(is_mchar(k, mchar_kind_tag::slash), op(u"mod"));
+    done = longer(is_mchar(k, mchar_kind_tag::slash), ops.mod);
     break;
   case mchar_kind_tag::vbar:
-    done = longer(is_mchar(k, mchar_kind_tag::vbar), op(u"concat"));
+    done = longer(is_mchar(k, mchar_kind_tag::vbar), ops.concat);
     break;
   case mchar_kind_tag::colon:
     done = longer(is_equal_sign(k), token::make_assign());
     break;
   case mchar_kind_tag::less:
-    done = longer(is_equal_sign(k), op(u"le"));
+    done = longer(is_equal_sign(k), ops.le);
     break;
   case mchar_kind_tag::greater:
-    done = longer(is_equal_sign(k), op(u"ge"));
+    done = longer(is_equal_sign(k), ops.ge);
     break;
   case mchar_kind_tag::tilde:
-    if (longer(is_equal_sign(k), op(u"equal", true))) return;
+    if (longer(is_equal_sign(k), ops.not_equal)) return;
     if (is_mchar(k, mchar_kind_tag::less) || is_mchar(k, mchar_kind_tag::greater)) {
       bool less = is_mchar(k, mchar_kind_tag::less);
       skipc();
       int d = peekc();
       bool equal = d != end_of_input && is_equal_sign(kind_of(d));
       if (equal) skipc();
-      push(op(less ? (equal ? u"le" : u"lt") : (equal ? u"ge" : u"gt"), true));
+      push(less ? (equal ? ops.not_le : ops.not_lt) : (equal ? ops.not_ge : ops.not_gt));
       return;
     }
     break;
@@ -468,6 +503,10 @@ void p_env::comment() {
   for (;;) {
     int c = peekc();
     if (c == end_of_input) return;
+    if (c >= 32 && c < 127) { // printing ASCII: nothing to check
+      skipc();
+      continue;
+    }
     charkind k = kind_of(c);
     if (k.is_eol()) return;
     skipc();
