@@ -35,12 +35,14 @@ void p_env::begin_reset(object input, object messages) {
   err_ = 0;
   line1_ = 1;
   inline_ = 0;
+  // Also when quiet: a queue that was peeked into holds the old input's
+  // eof tokens, which would hide the new input.
+  pending_.clear();
+  lines_.clear();
 }
 
 void p_env::forget_file() {
   hacked_ = false;
-  pending_.clear();
-  lines_.clear();
   bodies_->clear();
 }
 

@@ -283,6 +283,13 @@ TEST(Reset, AQuietEnvironmentKeepsItsTokenTable) {
   EXPECT_NE(quiet->get_peek1(), mark);
 }
 
+TEST(Reset, AQuietEnvironmentThatWasPeekedIntoStillReadsTheNewInput) {
+  scanned s("");
+  EXPECT_TRUE(s->peek(4).is_eof());
+  s->reset(s.ce, s.another("a\n", "d.clu"), s.env_messages());
+  EXPECT_EQ(spelling(s->get_peek1()), "a");
+}
+
 TEST(Reset, TokensAddedAsKeywordsSurviveResets) {
   scanned s("a\n");
   du *unit = frontend_test::stand_in_ce::unit(u"mytype");
