@@ -23,10 +23,10 @@ namespace compiler {
 
 // clang-format off
 #define GRAPHIC_KIND_TAGS(TAG, NONE) \
-  NONE(1, at, "@") \
-  NONE(2, caret, "^") \
-  NONE(3, other, "") \
-  NONE(4, question, "?")
+  NONE(1, at) \
+  NONE(2, caret) \
+  NONE(3, other) \
+  NONE(4, question)
 
 // Each tag carries the token of the character alone.
 #define MCHAR_KIND_TAGS(TAG, NONE) \
@@ -44,16 +44,16 @@ namespace compiler {
 // to lower case); token: the one-character token.
 #define CHARKIND_TAGS(TAG, NONE) \
   TAG(1, blank, bool) \
-  NONE(2, comment, "") \
+  NONE(2, comment) \
   TAG(3, digit, char16_t) \
-  NONE(4, eol, "") \
-  NONE(5, escape, "") \
+  NONE(4, eol) \
+  NONE(5, escape) \
   TAG(6, graphic, ::compiler::graphic_kind) \
-  NONE(7, illegal, "") \
+  NONE(7, illegal) \
   TAG(8, letter, char16_t) \
   TAG(9, mchar, ::compiler::mchar_kind) \
-  NONE(10, quote, "") \
-  NONE(11, strquote, "") \
+  NONE(10, quote) \
+  NONE(11, strquote) \
   TAG(12, token, ::compiler::token)
 // clang-format on
 

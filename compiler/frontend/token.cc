@@ -57,11 +57,14 @@ text operator_symbol(const text &name) {
 #define TOKEN_TEXT(number, name, type) nullptr,
 #define TOKEN_TEXT_NONE(number, name, text) text,
 constexpr const char *fixed_texts[] = {"", TOKEN_TAGS(TOKEN_TEXT, TOKEN_TEXT_NONE)};
-constexpr const char *defnkey_texts[] = {"", DEFNKEY_TAGS(TOKEN_TEXT, TOKEN_TEXT_NONE)};
-constexpr const char *exprkey_texts[] = {"", EXPRKEY_TAGS(TOKEN_TEXT, TOKEN_TEXT_NONE)};
-constexpr const char *stmtkey_texts[] = {"", STMTKEY_TAGS(TOKEN_TEXT, TOKEN_TEXT_NONE)};
 #undef TOKEN_TEXT
 #undef TOKEN_TEXT_NONE
+// A keyword prints as its name.
+#define TOKEN_KEY_NAME(number, name, ...) #name,
+constexpr const char *defnkey_names[] = {"", DEFNKEY_TAGS(TOKEN_KEY_NAME, TOKEN_KEY_NAME)};
+constexpr const char *exprkey_names[] = {"", EXPRKEY_TAGS(TOKEN_KEY_NAME, TOKEN_KEY_NAME)};
+constexpr const char *stmtkey_names[] = {"", STMTKEY_TAGS(TOKEN_KEY_NAME, TOKEN_KEY_NAME)};
+#undef TOKEN_KEY_NAME
 #define TOKEN_NAME(number, name, type) #name,
 #define TOKEN_NAME_NONE(number, name, text) #name,
 constexpr const char *token_names[] = {"", TOKEN_TAGS(TOKEN_NAME, TOKEN_NAME_NONE)};
@@ -69,15 +72,8 @@ constexpr const char *token_names[] = {"", TOKEN_TAGS(TOKEN_NAME, TOKEN_NAME_NON
 #undef TOKEN_NAME_NONE
 // clang-format on
 
-text defnkey_text(const defnkey &k) {
-  switch (k.tag()) {
-  case defnkey_tag::iter:
-    return u"iter";
-  case defnkey_tag::proc:
-    return u"proc";
-  default:
-    return widen(defnkey_texts[(int)k.tag()]);
-  }
+text keyword_text(const char *name) {
+  return widen(tag_spelling(name).c_str());
 }
 
 text typespec_text(const typespec *t) {
@@ -188,7 +184,7 @@ void append_literal_char(text &out, char16_t c, char16_t quote) {
 text token_text(const token &t) {
   switch (t.tag()) {
   case token_tag::defnkey:
-    return defnkey_text(t.as_defnkey());
+    return keyword_text(defnkey_names[(int)t.as_defnkey().tag()]);
   case token_tag::equal:
     return operator_text(t.as_equal());
   case token_tag::op:
@@ -196,11 +192,11 @@ text token_text(const token &t) {
   case token_tag::expr:
     return literal_text(t.as_expr());
   case token_tag::exprkey:
-    return widen(exprkey_texts[(int)t.as_exprkey().tag()]);
+    return keyword_text(exprkey_names[(int)t.as_exprkey().tag()]);
   case token_tag::idn:
     return t.as_idn()->str;
   case token_tag::stmtkey:
-    return widen(stmtkey_texts[(int)t.as_stmtkey().tag()]);
+    return keyword_text(stmtkey_names[(int)t.as_stmtkey().tag()]);
   case token_tag::type:
     return typespec_text(t.as_type());
   case token_tag::typekey:

@@ -32,13 +32,13 @@ namespace compiler {
 
 // clang-format off
 #define TOKEN_ONEOF_ENUM(number, name, type) name = number,
-#define TOKEN_ONEOF_ENUM_NONE(number, name, text) name = number,
+#define TOKEN_ONEOF_ENUM_NONE(number, name, ...) name = number,
 #define TOKEN_ONEOF_ALT(number, name, type) , type
-#define TOKEN_ONEOF_ALT_NONE(number, name, text) , ::compiler::nothing
+#define TOKEN_ONEOF_ALT_NONE(number, name, ...) , ::compiler::nothing
 #define TOKEN_ONEOF_COUNT(number, name, type) +1
-#define TOKEN_ONEOF_COUNT_NONE(number, name, text) +1
+#define TOKEN_ONEOF_COUNT_NONE(number, name, ...) +1
 #define TOKEN_ONEOF_NUMBER(number, name, type) number,
-#define TOKEN_ONEOF_NUMBER_NONE(number, name, text) number,
+#define TOKEN_ONEOF_NUMBER_NONE(number, name, ...) number,
 #define TOKEN_ONEOF_ACCESS(number, name, type)                                                     \
   static self make_##name(type v) {                                                                \
     self x;                                                                                        \
@@ -50,7 +50,7 @@ namespace compiler {
     if (payload.index() != number) ::compiler::throw_wrong_tag(type_name, #name);                  \
     return *std::get_if<number>(&payload);                                                         \
   }
-#define TOKEN_ONEOF_ACCESS_NONE(number, name, text)                                                \
+#define TOKEN_ONEOF_ACCESS_NONE(number, name, ...)                                                \
   static self make_##name() {                                                                      \
     self x;                                                                                        \
     x.payload.template emplace<number>();                                                          \
