@@ -20,14 +20,14 @@ text word_of(const char *tag_name) {
 
 } // namespace
 
-tokentab::tokentab() : words_(500, string_hash, string_equal) {
+tokentab::tokentab() : words_(500, string_hash, string_equal), recent_(recent_size) {
   // clang-format off
-#define TOKENTAB_WORD(t) words_.alter(word_of(#t), token::make_##t());
-#define TOKENTAB_STMT(k) words_.alter(word_of(#k), token::make_stmtkey(stmtkey::make_##k()));
-#define TOKENTAB_EXPR(k) words_.alter(word_of(#k), token::make_exprkey(exprkey::make_##k()));
-#define TOKENTAB_DEFN(k) words_.alter(word_of(#k), token::make_defnkey(defnkey::make_##k()));
-#define TOKENTAB_OP(word) words_.alter(word, token::make_op(operator_record(word)));
-#define TOKENTAB_LIT(word, form) words_.alter(word, token::make_expr(exprabs::form));
+#define TOKENTAB_WORD(t) add_token(word_of(#t), token::make_##t());
+#define TOKENTAB_STMT(k) add_token(word_of(#k), token::make_stmtkey(stmtkey::make_##k()));
+#define TOKENTAB_EXPR(k) add_token(word_of(#k), token::make_exprkey(exprkey::make_##k()));
+#define TOKENTAB_DEFN(k) add_token(word_of(#k), token::make_defnkey(defnkey::make_##k()));
+#define TOKENTAB_OP(word) add_token(word, token::make_op(operator_record(word)));
+#define TOKENTAB_LIT(word, form) add_token(word, token::make_expr(exprabs::form));
   RESERVED_WORDS(TOKENTAB_WORD, TOKENTAB_STMT, TOKENTAB_EXPR, TOKENTAB_DEFN, TOKENTAB_OP,
                  TOKENTAB_LIT)
 #undef TOKENTAB_WORD
@@ -40,8 +40,8 @@ tokentab::tokentab() : words_(500, string_hash, string_equal) {
 }
 
 void tokentab::hack() {
-#define TOKENTAB_DEFN(word, k) words_.alter(word, token::make_defnkey(defnkey::make_##k()));
-#define TOKENTAB_EXPR(word, k) words_.alter(word, token::make_exprkey(exprkey::make_##k()));
+#define TOKENTAB_DEFN(word, k) add_token(word, token::make_defnkey(defnkey::make_##k()));
+#define TOKENTAB_EXPR(word, k) add_token(word, token::make_exprkey(exprkey::make_##k()));
   HACK_WORDS(TOKENTAB_DEFN, TOKENTAB_EXPR)
 #undef TOKENTAB_DEFN
 #undef TOKENTAB_EXPR
@@ -55,20 +55,33 @@ void tokentab::unhack() {
 
 idn *tokentab::ident(const text &word) {
   idn *i = new_node<idn>({.kind = idnkind::make_unknown(), .str = word});
-  words_.alter(word, token::make_idn(i));
+  add_token(word, token::make_idn(i));
   return i;
 }
 
 token tokentab::get_token(const text &word) {
+  recent_word &r = recent_[recent_slot(word)];
+  if (r.t.tag() != token_tag::none && r.word == word) return r.t;
   token t = words_.mlookup(word, token());
-  if (t.tag() != token_tag::none) return t;
-  t = token::make_idn(new_node<idn>({.kind = idnkind::make_unknown(), .str = word}));
-  words_.bind(word, t);
+  if (t.tag() == token_tag::none) {
+    t = token::make_idn(new_node<idn>({.kind = idnkind::make_unknown(), .str = word}));
+    words_.bind(word, t);
+  }
+  r.word = word;
+  r.t = t;
   return t;
 }
 
 void tokentab::add_token(const text &word, const token &t) {
   words_.alter(word, t);
+  recent_word &r = recent_[recent_slot(word)];
+  if (r.word == word) r.t = t;
+}
+
+std::size_t tokentab::recent_slot(const text &word) {
+  uint32_t h = 2166136261u; // FNV-1a
+  for (char16_t c : word) h = (h ^ c) * 16777619u;
+  return (h ^ (h >> 16)) & (recent_size - 1);
 }
 
 std::optional<text> tokentab::type_word(const token &t) const {
@@ -80,6 +93,7 @@ std::optional<text> tokentab::type_word(const token &t) const {
 
 void tokentab::drop_identifiers() {
   words_.cond_flush([](const token &t) { return t.is_idn(); });
+  for (recent_word &r : recent_) r.t = token();
   type_words_.clear();
 }
 

@@ -12,6 +12,11 @@
 //
 // The table is a table[string, token] of 500 buckets under the runtime's
 // string hash.  Every binding replaces an earlier one of the same word.
+// The sum of the codes puts similar words into few buckets, so the words
+// met last are also kept in a cache in front of it (under a better hash,
+// one word a slot): a word in the cache is bound to the cached token in the
+// table, since every change of a binding goes through add_token, which
+// updates the word's slot, or drops identifiers, which empties the cache.
 //
 // The compilation environment is any type with the getters of token.def's
 // TYPE_WORDS (get_int_type, get_array_, ...).
@@ -63,7 +68,15 @@ private:
   void bind_type_word(const char16_t *word, const token &t);
   void bind_rep();
 
+  struct recent_word {
+    text word;
+    token t; // no tag: the slot is empty
+  };
+  static constexpr std::size_t recent_size = 1024;
+  static std::size_t recent_slot(const text &word);
+
   table<text, token> words_;
+  std::vector<recent_word> recent_;
   std::vector<std::pair<token, text>> type_words_;
 };
 
