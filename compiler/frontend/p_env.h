@@ -20,7 +20,8 @@
 //
 // Messages go to the message stream the caller gives, one at a time as they
 // arise (a not_possible of the stream is ignored):
-//   lexical:  "<line being scanned>:\t<prefix><message>[: <text>]\n"
+//   lexical:  "<line being scanned>:\t<prefix><message>[: <text>]\n", the
+//             text's control characters in their printable forms (^M)
 //   parse:    "<line of the last token read>:\t<prefix><message>" and the
 //             context line: "\n\t", the tokens read so far on that line each
 //             followed by a blank, "<!>", then (a blank, or "\n\t" when the
