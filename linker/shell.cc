@@ -49,6 +49,7 @@ volatile sig_atomic_t command_on_terminal = 0;
 volatile sig_atomic_t stopping_signal = 0;
 volatile sig_atomic_t late_signal = 0;
 struct sigaction saved_actions[passed_on_count];
+struct sigaction saved_child_action;
 
 void pass_on(int sig) {
   int to = command_target;
@@ -104,10 +105,17 @@ void install_handlers() {
     sigaction(passed_on[i], nullptr, &saved_actions[i]);
     if (saved_actions[i].sa_handler != SIG_IGN) sigaction(passed_on[i], &handler, nullptr);
   }
+  // A SIGCHLD that norbind's parent ignored would have the system reap the
+  // shell unseen, and waiting for it fail as if the command had: it gets
+  // the default action while a command runs, in the command too.
+  struct sigaction child = {};
+  child.sa_handler = SIG_DFL;
+  sigaction(SIGCHLD, &child, &saved_child_action);
 }
 
 void restore_handlers() {
   for (int i = 0; i < passed_on_count; i++) sigaction(passed_on[i], &saved_actions[i], nullptr);
+  sigaction(SIGCHLD, &saved_child_action, nullptr);
 }
 
 int exit_status_of(int status) {

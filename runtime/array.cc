@@ -171,7 +171,11 @@ extern "C" {
 
 // ---- direct-value routine ---------------------------------------------------
 
+// Generated code cannot be told of bounds outside the index range, and an
+// array with other bounds than asked for would be read wrongly: the run
+// ends.
 array_rep *OFarray_D__alloc(object low, object n) {
+  if (!array_bounds_fit(low, n < 0 ? 0 : n)) end_run("array$_alloc: bounds out of range");
   return array_alloc(low, n);
 }
 
@@ -416,7 +420,10 @@ int OFarray_Dencode(object *oplist, array_rep *a, object ist) {
 }
 
 // The array is recorded before its elements are read, so that an element
-// may refer back to it.
+// may refer back to it.  It has all its elements from the start when the
+// bytes that follow can back the count; else it grows by addh as they
+// arrive (an element's encoding may be empty, and a damaged count must not
+// allocate for elements that never come).
 int OFarray_Ddecode(object *oplist, object ist) {
   istream_rep *s = istream_of(ist);
   bool found;
@@ -424,16 +431,30 @@ int OFarray_Ddecode(object *oplist, object ist) {
   if (ist_get_ref(s, ISTREAM_ARRAY, oplist, &found, &earlier) == SIG) return SIG;
   if (found) return ret(earlier);
   int32_t low, size;
-  if (ist_geti(s, &low) == SIG || ist_get_count(s, 1, &size) == SIG) return SIG;
-  if (!array_bounds_fit(low, size)) return ist_bad_format();
-  array_rep *a = array_alloc(low, size);
+  bool whole;
+  if (ist_geti(s, &low) == SIG || ist_get_elements(s, &size, &whole) == SIG) return SIG;
+  if (!array_bounds_fit(low, size)) {
+    // No file written holds such bounds.  A file too short for a byte per
+    // element has been cut short or damaged there: end_of_file, as for a
+    // count that cannot be right.
+    if (!whole && ist_need_bytes(s, size) == SIG) return SIG;
+    return ist_bad_format();
+  }
+  array_rep *a = array_alloc(low, whole ? size : 0);
   ist_add_decoded(s, word(a), ISTREAM_ARRAY, oplist);
-  ist_reservation later(s, 1, size);
+  ist_claim later(s, whole ? size : 0);
   for (int64_t i = low; i < (int64_t)low + size; i++) {
     later.next();
     if (op_call(oplist, 0, ist) == SIG) return SIG;
-    if (!array_has_index(a, (int32_t)i)) return fail("unhandled exception: bounds");
-    *array_slot(a, (int32_t)i) = retval_area[0];
+    if (whole) {
+      if (!array_has_index(a, (int32_t)i)) return fail("unhandled exception: bounds");
+      *array_slot(a, (int32_t)i) = retval_area[0];
+    } else {
+      // An element's decode may have changed the array.
+      if (array_low(a) != low || array_size(a) != i - low)
+        return fail("unhandled exception: bounds");
+      array_addh(a, retval_area[0]);
+    }
   }
   return ret(a);
 }

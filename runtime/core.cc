@@ -1,6 +1,7 @@
 // The calling convention's globals, the standard strings, and the routines
 // that generated code calls at the end of a routine or in debug mode.
 #include "rt.h"
+#include "ja_file.h"
 
 #include <gc.h>
 #include <gc/gc_inline.h>
@@ -60,11 +61,19 @@ int fail(const char *message) { return fail(str_from_cs(message)); }
 int not_possible(string message) { return signal(SLNOT_POSSIBLE, message); }
 int not_possible(const char *message) { return not_possible(str_from_cs(message)); }
 
-void out_of_memory() {
-  static const char text[] = "failure: out of memory\n";
+void end_run(const char *what) {
+  // What the program wrote comes first, as at any other failure: the
+  // layer's buffers are written out (they need no allocation).  Plain
+  // writes, no formatting: the heap may be exhausted.
+  ja_fflush(nullptr);
   fflush(stdout);
-  if (fwrite(text, 1, sizeof text - 1, stderr)) fflush(stderr);
+  if (fputs("failure: ", stderr) >= 0 && fputs(what, stderr) >= 0 && fputc('\n', stderr) >= 0)
+    fflush(stderr);
   std::_Exit(1);
+}
+
+void out_of_memory() {
+  end_run("out of memory");
 }
 
 void *gc_alloc(uint64_t bytes) {

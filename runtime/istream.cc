@@ -170,6 +170,18 @@ int ist_geti(istream_rep *s, int32_t *out) {
   return RET;
 }
 
+// The bytes known to follow without reading any, as far as n: the rest of
+// a regular file (its size looked at again when it falls short: the file
+// may have grown), else those read ahead.
+static int64_t known_bytes(istream_rep *s, int64_t n) {
+  if (s->size < 0) return ahead_count(s);
+  if (s->size - s->position < n) {
+    int64_t size = regular_size(s->file);
+    if (size >= 0) s->size = size;
+  }
+  return s->size - s->position;
+}
+
 int ist_need_bytes(istream_rep *s, int64_t n) {
   if (s->size >= 0) {
     if (s->size - s->position >= n) return RET;
@@ -227,17 +239,67 @@ int ist_get_ref(istream_rep *s, istream_kind kind, const object *oplist, bool *f
     const object *ops = ptr<const object>(*array_slot(s->oplists, id));
     if (was != kind || !same_entries(ops, oplist)) return not_possible("wrong id");
   }
-  *obj = *array_slot(s->history, id);
+  *obj = ist_history_object(s, id);
   return RET;
 }
 
 int ist_get_count(istream_rep *s, int64_t unit, int32_t *out) {
   if (ist_geti(s, out) == SIG) return SIG;
   if (*out < 0) return ist_bad_format();
-  // A reset inside a decode leaves the reservations of the cells around it
+  return ist_need_bytes(s, unit * *out);
+}
+
+int ist_get_elements(istream_rep *s, int32_t *out, bool *whole) {
+  if (ist_geti(s, out) == SIG) return SIG;
+  if (*out < 0) return ist_bad_format();
+  // A reset inside a decode leaves the claims of the cells around it
   // unbalanced: they count for nothing below zero.
-  int64_t reserved = s->reserved > 0 ? s->reserved : 0;
-  return ist_need_bytes(s, unit * *out + reserved);
+  int64_t need = *out + (s->claimed > 0 ? s->claimed : 0);
+  *whole = known_bytes(s, need) >= need;
+  return RET;
+}
+
+ist_growing_sequence::ist_growing_sequence(istream_rep *s, int32_t count, const object *oplist)
+    : s(s), id(0), cell(OFsequence_D__alloc(count < 8 ? count : 8)), filled(0), count(count),
+      outer(s->growing) {
+  ist_add_decoded(s, word(cell), ISTREAM_SEQUENCE, oplist);
+  if (array_size(s->history) > 0 && *s->history->high_elt == word(cell))
+    id = array_high(s->history);
+  s->growing = this;
+}
+
+ist_growing_sequence::~ist_growing_sequence() {
+  // Inner ones are gone first: this is the innermost.
+  s->growing = outer;
+}
+
+// Moves the elements into a cell of n and puts it in the history where the
+// old one was (unless a reset inside the decode has emptied it since).
+static void move_to(ist_growing_sequence &g, int32_t n) {
+  sequence_rep *bigger = OFsequence_D__alloc(n);
+  if (g.filled > 0) memcpy(bigger->elts, g.cell->elts, (size_t)g.filled * sizeof(object));
+  if (g.id > 0 && array_has_index(g.s->history, g.id) &&
+      *array_slot(g.s->history, g.id) == word(g.cell))
+    *array_slot(g.s->history, g.id) = word(bigger);
+  g.cell = bigger;
+}
+
+void ist_growing_sequence::add(object v) {
+  if (filled == cell->size) move_to(*this, count - filled < filled ? count : 2 * filled);
+  cell->elts[filled++] = v;
+}
+
+sequence_rep *ist_growing_sequence::whole() {
+  if (cell->size != count) move_to(*this, count);
+  return cell;
+}
+
+object ist_history_object(istream_rep *s, int32_t id) {
+  object x = *array_slot(s->history, id);
+  for (ist_growing_sequence *g = s->growing; g; g = g->outer) {
+    if (g->id == id && word(g->cell) == x) return word(g->whole());
+  }
+  return x;
 }
 
 int ist_bad_format() {
@@ -276,7 +338,8 @@ int OFistream_Dopen(object fnw, string mode) {
   s->size = s->mode == ISTREAM_READ ? regular_size(f) : -1;
   s->ahead = nullptr;
   s->ahead_cap = s->ahead_from = s->ahead_to = 0;
-  s->reserved = 0;
+  s->claimed = 0;
+  s->growing = nullptr;
   return ret(s);
 }
 
@@ -316,7 +379,7 @@ int OFistream_Dreset(object sw) {
   if (fseek(s->file, 0, SEEK_SET) != 0) return syserror();
   clearerr(s->file);
   s->position = 0;
-  s->reserved = 0;
+  s->claimed = 0;
   drop_ahead(s);
   if (s->mode == ISTREAM_READ) s->size = regular_size(s->file);
   clear_history(s);
@@ -429,7 +492,7 @@ int OFistream_Dadd__history(object sw, object x) {
 int OFistream_Dget__obj(object sw, object id) {
   istream_rep *s = istream_of(sw);
   if (!array_has_index(s->history, id)) return signal(SLBOUNDS);
-  return ret(*array_slot(s->history, id));
+  return ret(ist_history_object(s, id));
 }
 
 } // extern "C"

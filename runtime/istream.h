@@ -6,13 +6,16 @@
 // 1-based identifier; reading, identifiers index the history.  Words are 4
 // bytes, most significant first.
 //
-// Decoding reads counts from a file that may be damaged, so before a cell
-// is allocated for a count the decoder asks `ist_need_bytes` whether that
-// many bytes can still follow, beyond those that the later elements of the
-// cells being decoded around it need at the least (`ist_reservation`); a
-// count that cannot is end_of_file and nothing is allocated.  So counts
-// nested in one another cannot each claim the same bytes, and what a
-// damaged file makes the decoders allocate stays linear in its size.
+// Decoding reads counts from a file that may be damaged, and what a
+// damaged file makes the decoders allocate must stay linear in its size.
+// A string's codes take four bytes each: before its cell is allocated the
+// decoder asks `ist_need_bytes` whether they can still follow, and a size
+// that cannot is end_of_file.  An element of an array or a sequence may
+// take no bytes at all (a type with a single value encodes nothing), so
+// their counts are never refused: a cell of the whole count is allocated
+// first only when a byte per element is already known to follow beyond
+// what the cells around it have claimed the same way (`ist_claim`), and
+// otherwise the cell grows as its elements arrive.
 //
 // A regular file answers from its size; any other input (a pipe, a device)
 // answers by reading the bytes ahead into a buffer of the stream, which
@@ -41,6 +44,8 @@ enum istream_kind {
 
 constexpr int ISTREAM_BUCKETS = 1000;
 
+struct ist_growing_sequence;
+
 // A chain entry of the write-side index: an object and its identifier.
 struct istream_entry {
   object obj;
@@ -63,9 +68,11 @@ struct istream_rep {
   // ahead[ahead_from .. ahead_to), taken before the file's own bytes.
   unsigned char *ahead;
   int64_t ahead_cap, ahead_from, ahead_to;
-  // The bytes that the elements still to come of the cells being decoded
-  // need at the least (ist_reservation).
-  int64_t reserved;
+  // A byte for each element still to come of the cells being decoded that
+  // were allocated whole (ist_claim).
+  int64_t claimed;
+  // The sequences being grown as their elements arrive, innermost first.
+  ist_growing_sequence *growing;
   istream_entry *buckets[ISTREAM_BUCKETS];
 };
 
@@ -113,35 +120,72 @@ int ist_put_ref(istream_rep *s, object x, bool *done);
 // damaged file cannot make an object of one type pass for another.
 int ist_get_ref(istream_rep *s, istream_kind kind, const object *oplist, bool *found, object *obj);
 
-// Reads a count or size for a cell whose components take at least
-// `unit` bytes each: not_possible "bad format" for a negative one,
-// end_of_file for one the rest of the file cannot hold after the bytes
-// reserved.
+// Reads the size of a string (or of another cell whose components take
+// `unit` bytes each): not_possible "bad format" for a negative one,
+// end_of_file for one the rest of the file cannot hold.
 int ist_get_count(istream_rep *s, int64_t unit, int32_t *out);
 
-// While the elements of a cell are decoded, the bytes its later elements
-// need at the least stay reserved, so that a count read inside one element
-// must fit in what remains after them.  Made after the cell's count was
-// read; next() as each element begins; the destructor releases what is
-// left, on every way out.
-class ist_reservation {
+// Reads the count of an array's or a sequence's elements, which may take
+// no bytes each: not_possible "bad format" for a negative one, else RET
+// whatever the bytes that follow.  *whole is true when a cell of the whole
+// count may be allocated before the elements are read: a byte per element
+// is already known to follow (the rest of a regular file, the bytes read
+// ahead of other input; nothing is read for it) beyond the bytes claimed
+// so by the cells around it.  The decoder then claims them (ist_claim);
+// otherwise it grows the cell as the elements arrive.
+int ist_get_elements(istream_rep *s, int32_t *out, bool *whole);
+
+// While the elements of a cell allocated whole are decoded, a byte for
+// each later element stays claimed, so that a count read inside one
+// element allocates whole only within what remains after them; counts
+// nested in one another cannot each claim the same bytes.  Made after the
+// cell's count was read; next() as each element begins; the destructor
+// releases what is left, on every way out.
+class ist_claim {
 public:
-  ist_reservation(istream_rep *s, int64_t unit, int32_t count) : s_(s), unit_(unit), left_(count) {
-    s_->reserved += unit_ * left_;
-  }
-  ~ist_reservation() { s_->reserved -= unit_ * left_; }
-  ist_reservation(const ist_reservation &) = delete;
-  ist_reservation &operator=(const ist_reservation &) = delete;
+  ist_claim(istream_rep *s, int32_t count) : s_(s), left_(count) { s_->claimed += left_; }
+  ~ist_claim() { s_->claimed -= left_; }
+  ist_claim(const ist_claim &) = delete;
+  ist_claim &operator=(const ist_claim &) = delete;
   void next() {
     if (left_ == 0) return;
     left_--;
-    s_->reserved -= unit_;
+    s_->claimed--;
   }
 
 private:
   istream_rep *s_;
-  int64_t unit_, left_;
+  int64_t left_;
 };
+
+// A sequence decoded element by element into a cell that grows as they
+// arrive (doubling, never past the count), so that a count no bytes back
+// allocates only for the elements that did come.  The cell is recorded in
+// the history at once (its identifier is the sequence's); while it grows,
+// the history holds the cell as it stands.  An element that refers back to
+// the sequence (through a mutable value) gets the cell of the whole count,
+// made then (ist_history_object), and the rest is filled into that one.
+// Lives on the decoder's stack, linked from the stream while it does.
+struct ist_growing_sequence {
+  istream_rep *s;
+  int32_t id;         // the sequence's identifier, 0 when the history was full
+  sequence_rep *cell; // the elements so far; its size is its capacity
+  int32_t filled, count;
+  ist_growing_sequence *outer;
+
+  ist_growing_sequence(istream_rep *s, int32_t count, const object *oplist);
+  ~ist_growing_sequence();
+  ist_growing_sequence(const ist_growing_sequence &) = delete;
+  ist_growing_sequence &operator=(const ist_growing_sequence &) = delete;
+  // Appends the next element.
+  void add(object v);
+  // The cell of the whole count, made when it is not yet.
+  sequence_rep *whole();
+};
+
+// The object of the history with identifier id (which the caller has
+// checked), a sequence being grown made whole first.
+object ist_history_object(istream_rep *s, int32_t id);
 
 // not_possible "bad format".
 int ist_bad_format();

@@ -119,30 +119,32 @@ int room_of(const ja_file *f) {
   return f->flags & JA_UNBUFFERED ? 0 : JA_BUFSIZE - (int)(f->ptr - f->buf);
 }
 
-// Reads one block of bytes: a line on line-buffered files, one byte on
-// unbuffered ones, else up to a full block.
+// Reads into the refill's byte buffer what the descriptor has: one byte on
+// an unbuffered record, else up to a block, at least one byte unless the
+// input has ended.  A read returns once something has arrived, so a pipe
+// or a terminal is read as its writer sends (a terminal gives a line per
+// read); a regular file fills whole blocks.  0 at the end, which stays
+// until a seek or ja_clearerr; -1 on an error.
 int read_block(ja_file *f) {
-  FILE *file = f->file;
-  if (f->flags & JA_LINE_BUFFERED) {
-    int n = 0, c;
-    while (n < JA_BUFSIZE && (c = getc_unlocked(file)) != EOF) {
-      in_bytes[n++] = (unsigned char)c;
-      if (c == '\n') break;
-    }
-    return n;
-  }
-  if (f->flags & JA_UNBUFFERED) {
-    int c = getc_unlocked(file);
-    if (c == EOF) return 0;
-    in_bytes[0] = (unsigned char)c;
-    return 1;
-  }
-  return (int)fread(in_bytes, 1, JA_BUFSIZE, file);
+  if (f->at_end) return 0;
+  size_t want = f->flags & JA_UNBUFFERED ? 1 : JA_BUFSIZE;
+  ssize_t n;
+  do {
+    n = read(fd_of(f), in_bytes, want);
+  } while (n < 0 && errno == EINTR);
+  if (n == 0) f->at_end = 1;
+  return (int)n;
+}
+
+// The C file is being used: setvbuf comes too late from now on.
+FILE *c_file(ja_file *f) {
+  f->c_started = 1;
+  return f->file;
 }
 
 int write_bytes(ja_file *f, size_t n) {
   if (n == 0) return 0;
-  return fwrite(out_bytes, 1, n, f->file) < n ? -1 : 0;
+  return fwrite(out_bytes, 1, n, c_file(f)) < n ? -1 : 0;
 }
 
 // ---- flushers: the buffered characters as bytes, one fwrite -------------------
@@ -172,17 +174,23 @@ int flush_eucjp(ja_file *f) {
 }
 
 #ifdef __SSE2__
-// jis_to_sjis on eight codes.
+// jis_to_sjis on eight codes, the same two bytes for every 16-bit code.
 inline __m128i jis_to_sjis_x8(__m128i code) {
   __m128i a = _mm_sub_epi16(code, _mm_set1_epi16(0x2121));
   __m128i row = _mm_srli_epi16(a, 9), b = _mm_and_si128(a, _mm_set1_epi16(511));
+  // A code below 0x2121 borrows: jis_to_sjis's 32-bit row then has bit 7
+  // set, which the lane's 16-bit shift has lost; it goes back in as bit 15
+  // of row * 256.  (Such a row is above 30 either way.)
+  __m128i borrow =
+      _mm_cmpeq_epi16(_mm_subs_epu16(code, _mm_set1_epi16(0x2120)), _mm_setzero_si128());
+  __m128i row_bytes =
+      _mm_or_si128(_mm_slli_epi16(row, 8), _mm_and_si128(borrow, _mm_set1_epi16((short)0x8000)));
   __m128i adj = _mm_sub_epi16(_mm_set1_epi16(0x40), _mm_cmpgt_epi16(b, _mm_set1_epi16(62)));
   adj = _mm_sub_epi16(adj,
                       _mm_and_si128(_mm_cmpgt_epi16(b, _mm_set1_epi16(93)), _mm_set1_epi16(162)));
   __m128i high_rows =
       _mm_and_si128(_mm_cmpgt_epi16(row, _mm_set1_epi16(30)), _mm_set1_epi16(0x4000));
-  __m128i r =
-      _mm_add_epi16(_mm_add_epi16(b, adj), _mm_add_epi16(high_rows, _mm_slli_epi16(row, 8)));
+  __m128i r = _mm_add_epi16(_mm_add_epi16(b, adj), _mm_add_epi16(high_rows, row_bytes));
   return _mm_add_epi16(r, _mm_set1_epi16((short)0x8100));
 }
 #endif
@@ -524,7 +532,7 @@ int ja_fill(ja_file *f) {
   if (made == 0) {
     // A read error is reported only when nothing was read: characters that
     // came before it are delivered first.
-    if (ferror(f->file)) return failed(f, errno);
+    if (n < 0) return failed(f, errno);
     made = ja_flush_decoder(f->decoder, f->buf); // the held bytes, once
     if (made == 0) return -1;
   }
@@ -618,7 +626,7 @@ int ja_fflush(ja_file *f) {
     r = -1;
     err = errno;
   }
-  if (fflush(f->file) == EOF && r == 0) {
+  if (fflush(c_file(f)) == EOF && r == 0) {
     r = -1;
     err = errno;
   }
@@ -649,12 +657,18 @@ int ja_fsetpos(ja_file *f, const ja_fpos *pos) {
     r = -1;
     err = errno;
   }
-  if (fseek(f->file, pos->offset, SEEK_SET) != 0 && r == 0) {
+  // Reads go to the descriptor, so the seek does too; the C file, flushed,
+  // holds no bytes of its own.  A seek that fails (a pipe, a terminal)
+  // changes nothing: what is buffered, pushed back or held by the decoder
+  // is still to be read.
+  if (f->c_started && fflush(f->file) == EOF && r == 0) {
     r = -1;
     err = errno;
   }
+  if (lseek(fd_of(f), pos->offset, SEEK_SET) < 0) return -1;
   f->ptr = f->buf;
   f->cnt = 0;
+  f->at_end = 0;
   f->shift = pos->shift;
   // Nothing the decoder held or the mode it was in belongs to the new
   // position: it starts over in the position's mode.
@@ -686,7 +700,12 @@ int ja_setvbuf(ja_file *f, char *buf, int mode) {
   (void)buf; // the C file keeps no buffer of the caller's
   // A record being written takes the new rule from its next character on.
   if (f->buf && (f->flags & JA_WRITING)) f->cnt = room_of(f);
-  return setvbuf(f->file, nullptr, c_mode, BUFSIZ);
+  // The layer's own rule is all that counts: refills read the descriptor
+  // and every flush flushes the C file.  C allows setvbuf only before any
+  // other operation on the file (glibc drops what it has read ahead of a
+  // pipe), so the C file's buffering is set only while it is untouched.
+  if (f->c_started) return 0;
+  return setvbuf(c_file(f), nullptr, c_mode, BUFSIZ);
 }
 
 int ja_setcsys(ja_file *f, const ja_csys *csys) {
@@ -719,7 +738,7 @@ int ja_setcset(int mode, ja_file *f) {
   }
   unsigned char seq[3] = {ESC, (unsigned char)(mode ? '$' : '('),
                           (unsigned char)(mode ? f->double_set : f->single_set)};
-  fwrite(seq, 1, 3, f->file);
+  fwrite(seq, 1, 3, c_file(f));
   if (f->tty >= 0) fflush(f->file);
   return ferror(f->file) ? -1 : mode;
 }
@@ -739,6 +758,7 @@ int ja_ferror(ja_file *f) {
 void ja_clearerr(ja_file *f) {
   clearerr(f->file);
   f->error = 0;
+  f->at_end = 0;
 }
 
 // ---- exit and terminals --------------------------------------------------------

@@ -8,11 +8,17 @@
 // a collected cell.
 //
 // Reading and writing one character are inline buffer steps (`ja_getc`,
-// `ja_putc`); only an empty or full buffer calls into the layer.  Every
-// function reports failure by -1 (or null) and leaves errno set; a failure
-// that the C file does not record itself (an allocation, a refused
-// descriptor) is kept in the record's `error` so that callers can tell it
-// from the end of the file.
+// `ja_putc`); only an empty or full buffer calls into the layer.  Refills
+// read the file's descriptor, not the C file: a read returns what has
+// arrived (a pipe or a terminal is read as its writer sends), and the C
+// file holds no input of its own that a change of its buffering could
+// drop.  Output goes through the C file, which every flush of the layer
+// flushes.
+//
+// Every function reports failure by -1 (or null) and leaves errno set; a
+// failure that the C file does not record itself (an allocation, a read of
+// the descriptor) is kept in the record's `error` so that callers can tell
+// it from the end of the file.
 #pragma once
 
 #include "coding.h"
@@ -56,6 +62,8 @@ typedef struct ja_file {
   // Layer-private bookkeeping.
   int error;       // errno of a failure the C file does not record; 0 when none
   int tty_checked; // whether `tty` has been looked up for this file
+  int at_end;      // a read met the end; kept until a seek or ja_clearerr
+  int c_started;   // the layer has operated on the C file (setvbuf comes too late)
 } ja_file;
 
 typedef struct ja_csys {
@@ -93,7 +101,8 @@ int ja_fclose(ja_file *f);
 // ---- reading ---------------------------------------------------------------
 
 // Refills the buffer and returns its first character; -1 at the end or on
-// an error (ja_ferror tells which).
+// an error (ja_ferror tells which).  At the end it stays at the end until
+// a seek or ja_clearerr, as a C file does.
 int ja_fill(ja_file *f);
 inline int ja_getc(ja_file *f) {
   return --f->cnt >= 0 ? (int)*f->ptr++ : ja_fill(f);
@@ -119,9 +128,15 @@ int fnputs(const char *bytes, int n, FILE *file);
 
 // ---- positions, buffering, coding systems ------------------------------------
 
+// Repositioning writes what is buffered for output first; a seek that
+// fails (a pipe, a terminal) then leaves the record as it was: what is
+// buffered for input, a character pushed back, the decoder's held bytes
+// and mode.
 int ja_fseek(ja_file *f, long offset, int whence);
 int ja_fsetpos(ja_file *f, const ja_fpos *pos);
-// Mode 0 full, 1 line, 2 no buffering.
+// Mode 0 full, 1 line, 2 no buffering: how the record refills (a block,
+// what the descriptor has, one byte) and writes.  The C file's buffering
+// is set too while it has seen no operation, as C requires.
 int ja_setvbuf(ja_file *f, char *buf, int mode);
 int ja_setcsys(ja_file *f, const ja_csys *csys);
 

@@ -24,7 +24,9 @@ int main(int argc, char **argv) {
   string name = signame;
   string message = norva::as_string(sigarg_area[0]);
   // What the program wrote comes before the message, also when the
-  // primary and the error output are one file.
+  // primary and the error output are one file.  A pipe whose reader has
+  // gone fails that flush instead of ending the run without its message.
+  norva::host::ignore_broken_pipes();
   norva::flush_open_streams();
   OFstream_Derror__output();
   object err = retval_area[0];

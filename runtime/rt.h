@@ -49,8 +49,11 @@ int not_possible(const char *message);
 
 // ---- allocation ---------------------------------------------------------
 
-// Ends the program with a message: a direct-value routine has no way to
-// signal, and a heap that cannot grow leaves nothing sound to do.
+// Ends the run with "failure: <what>" on the error output and status 1:
+// for what a direct-value routine cannot signal and cannot go on from.
+[[noreturn]] void end_run(const char *what);
+// end_run "out of memory": a heap that cannot grow leaves nothing sound to
+// do.
 [[noreturn]] void out_of_memory();
 
 // The largest cell the collector is asked for.  The collector keeps a heap

@@ -231,7 +231,8 @@ int OFsequence_Dencode(object *oplist, sequence_rep *q, object ist) {
   return RET;
 }
 
-// The cell is recorded before its elements are read.
+// The cell is recorded before its elements are read: allocated whole when
+// the bytes that follow can back the count, else grown as they arrive.
 int OFsequence_Ddecode(object *oplist, object ist) {
   istream_rep *s = istream_of(ist);
   bool found;
@@ -239,10 +240,19 @@ int OFsequence_Ddecode(object *oplist, object ist) {
   if (ist_get_ref(s, ISTREAM_SEQUENCE, oplist, &found, &earlier) == SIG) return SIG;
   if (found) return ret(earlier);
   int32_t size;
-  if (ist_get_count(s, 1, &size) == SIG) return SIG;
+  bool whole;
+  if (ist_get_elements(s, &size, &whole) == SIG) return SIG;
+  if (!whole) {
+    ist_growing_sequence q(s, size, oplist);
+    for (int32_t j = 0; j < size; j++) {
+      if (op_call(oplist, 0, ist) == SIG) return SIG;
+      q.add(retval_area[0]);
+    }
+    return ret(q.whole());
+  }
   sequence_rep *q = seq_alloc(size);
   ist_add_decoded(s, word(q), ISTREAM_SEQUENCE, oplist);
-  ist_reservation later(s, 1, size);
+  ist_claim later(s, size);
   for (int32_t j = 0; j < size; j++) {
     later.next();
     if (op_call(oplist, 0, ist) == SIG) return SIG;

@@ -104,6 +104,9 @@ string make_string(const unsigned short *p, int n) {
 char_buffer getl_scratch, gets_scratch, gets_image_scratch;
 
 void append_output(stream_rep *s, const unsigned short *p, int n) {
+  // An empty text adds nothing; a string stream may have no buffer yet,
+  // and memcpy from or to a null pointer is undefined even for no bytes.
+  if (n == 0) return;
   reserve(s->chars, s->count, s->capacity, n);
   memcpy(s->chars + s->count, p, 2 * (size_t)n);
   s->count += n;

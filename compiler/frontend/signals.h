@@ -31,6 +31,11 @@ struct exists : compiler_signal {
 struct bad_size : compiler_signal {
   bad_size() : compiler_signal("bad_size") {}
 };
+// A name declared locally in the current definition was looked up as a
+// global one (ce::lookup).
+struct local : compiler_signal {
+  local() : compiler_signal("local") {}
+};
 // A oneof's payload was asked for under a tag it does not have.
 struct wrong_tag : compiler_signal {
   explicit wrong_tag(std::string detail) : compiler_signal("wrong_tag", std::move(detail)) {}

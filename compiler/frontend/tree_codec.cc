@@ -119,18 +119,46 @@ int32_t tree_decoder::read_tag(int32_t count) {
   return tag;
 }
 
+// Every element of a tree sequence or array takes a word at the least, and
+// the later elements of the cells being read around this one have claimed
+// theirs: a count must fit in what is left after them, so that counts
+// nested in one another cannot each claim the same bytes.
 int32_t tree_decoder::read_count() {
   int32_t n = 0;
-  check(norva::ist_get_count(s_, 4, &n));
+  check(norva::ist_geti(s_, &n));
+  if (n < 0) bad_format();
+  int64_t claimed = s_->claimed > 0 ? s_->claimed : 0;
+  check(norva::ist_need_bytes(s_, 4 * int64_t(n) + claimed));
   return n;
 }
+
+namespace {
+// The word each later element needs stays claimed while the elements
+// before it are read; released on every way out.
+class element_claim {
+public:
+  element_claim(norva::istream_rep *s, int32_t count) : s_(s), left_(count) { s_->claimed += 4 * left_; }
+  ~element_claim() { s_->claimed -= 4 * left_; }
+  element_claim(const element_claim &) = delete;
+  element_claim &operator=(const element_claim &) = delete;
+  void next() {
+    if (left_ == 0) return;
+    left_--;
+    s_->claimed -= 4;
+  }
+
+private:
+  norva::istream_rep *s_;
+  int64_t left_;
+};
+} // namespace
 
 void tree_decoder::check_bounds(int32_t low, int32_t size) {
   if (!norva::array_bounds_fit(low, size)) bad_format();
 }
 
 void tree_decoder::each_element(int32_t n, const std::function<void(int32_t)> &read_one) {
-  norva::ist_reservation later(s_, 4, n);
+  element_claim later(s_, n);
   for (int32_t i = 0; i < n; i++) {
     later.next();
     read_one(i);

@@ -9,8 +9,15 @@
  * Each runtime module has a section below with its entry points and, after
  * them, its inline macros ("OM" + type + "_D" + operation).  The macros take
  * the entry point's arguments in the same order, as plain words (they cast
- * what they dereference), may evaluate an argument more than once (the
- * generator passes no side effects), and come in four families:
+ * what they dereference), and evaluate each argument exactly once, left to
+ * right, before they read or change any cell, as the operation's call
+ * would: an argument may be any expression, an inline form among them (on
+ * the same cell too, as in OMarray_Daddh(a, OMarray_Dremh(a))).  A macro
+ * that needs an argument twice, or two arguments in order, keeps them in
+ * temporaries of a GNU statement expression (gnu89 in gcc and clang; g++
+ * too), named norva_<operation>_<argument> so that the temporaries of
+ * nested forms never meet; the optimiser keeps plain arguments in place.
+ * The macros come in four families:
  *   - operation macros of the inline table: the operation's normal result
  *     (or, for operations without one, an expression statement); they never
  *     signal, and int arithmetic wraps;
@@ -59,6 +66,14 @@ extern void GC_free();
 #define malloc(n) GC_malloc(n)
 #define free(p) GC_free(p)
 #endif
+
+/* Whether two words are the same, a evaluated before b: the inline equal
+   and similar of the types whose values compare as words. */
+#define NORVA_SAME_WORD(a, b)                                                                      \
+  __extension__({                                                                                  \
+    object norva_same_a = (object)(a), norva_same_b = (object)(b);                                 \
+    norva_same_a == norva_same_b;                                                                  \
+  })
 
 /* ---- program entry, signals, debug hooks ---- */
 NORVA_ENTRY(int, AFstart__up, (void))
@@ -116,17 +131,35 @@ NORVA_ENTRY(int, AFhash, (string s, object n))
 #define OMstring_Dsize(s) (NORVA_SREP(s)->size)
 #define OMstring_Dempty(s) (NORVA_SREP(s)->size == 0)
 #define OMstring_Dequal(a, b)                                                                      \
-  (NORVA_SREP(a) == NORVA_SREP(b) ||                                                               \
-   (NORVA_SREP(a)->size == NORVA_SREP(b)->size &&                                                  \
-    OFstring_D__equal(NORVA_SREP(a), NORVA_SREP(b)) != 0))
+  __extension__({                                                                                  \
+    string norva_sequal_a = NORVA_SREP(a), norva_sequal_b = NORVA_SREP(b);                         \
+    norva_sequal_a == norva_sequal_b || (norva_sequal_a->size == norva_sequal_b->size &&           \
+                                         OFstring_D__equal(norva_sequal_a, norva_sequal_b) != 0);  \
+  })
 #define OMstring_Dsimilar(a, b) OMstring_Dequal(a, b)
-#define OMstring_Dlt(a, b) (OFstring_D__cmp(NORVA_SREP(a), NORVA_SREP(b)) < 0)
-#define OMstring_Dle(a, b) (OFstring_D__cmp(NORVA_SREP(a), NORVA_SREP(b)) <= 0)
-#define OMstring_Dge(a, b) (OFstring_D__cmp(NORVA_SREP(a), NORVA_SREP(b)) >= 0)
-#define OMstring_Dgt(a, b) (OFstring_D__cmp(NORVA_SREP(a), NORVA_SREP(b)) > 0)
+/* string$_cmp of a and b, evaluated in order. */
+#define NORVA_SCMP(a, b)                                                                           \
+  __extension__({                                                                                  \
+    string norva_cmp_a = NORVA_SREP(a), norva_cmp_b = NORVA_SREP(b);                               \
+    OFstring_D__cmp(norva_cmp_a, norva_cmp_b);                                                     \
+  })
+#define OMstring_Dlt(a, b) (NORVA_SCMP(a, b) < 0)
+#define OMstring_Dle(a, b) (NORVA_SCMP(a, b) <= 0)
+#define OMstring_Dge(a, b) (NORVA_SCMP(a, b) >= 0)
+#define OMstring_Dgt(a, b) (NORVA_SCMP(a, b) > 0)
 #define OMstring_Dcopy(s) (s)
-#define OMstring_Dbounds(s, i) ((unsigned)(i) - 1u >= (unsigned)NORVA_SREP(s)->size)
-#define OMstring_Dfetch(s, i) ((int)NORVA_SREP(s)->chars[(i) - 1])
+#define OMstring_Dbounds(s, i)                                                                     \
+  __extension__({                                                                                  \
+    string norva_sbounds_s = NORVA_SREP(s);                                                        \
+    unsigned norva_sbounds_i = (unsigned)(i);                                                      \
+    norva_sbounds_i - 1u >= (unsigned)norva_sbounds_s->size;                                       \
+  })
+#define OMstring_Dfetch(s, i)                                                                      \
+  __extension__({                                                                                  \
+    string norva_sfetch_s = NORVA_SREP(s);                                                         \
+    int norva_sfetch_i = (int)(i);                                                                 \
+    (int)norva_sfetch_s->chars[norva_sfetch_i - 1];                                                \
+  })
 
 /* ---- array ---- */
 NORVA_ENTRY(array_rep *, OFarray_D__alloc, (object low, object n))
@@ -163,54 +196,112 @@ NORVA_ENTRY(int, OFarray_Dencode, (object * oplist, array_rep *a, object ist))
 NORVA_ENTRY(int, OFarray_Ddecode, (object * oplist, object ist))
 NORVA_ENTRY(int, OFarray_D__gcd, (object x, object tab))
 
-/* Inline forms of generated code (words in, words out; arguments have no
-   side effects and may be evaluated more than once).  Header arithmetic is
-   done on unsigned words, modulo the address space, like the runtime's.
+/* Inline forms of generated code (words in, words out).  Header arithmetic
+   is done on unsigned words, modulo the address space, like the runtime's.
    Bounds stay within the index range that `origin` represents exactly: an
    element's index lies in NORVA_ARRAY_MIN_LOW..NORVA_ARRAY_MAX_HIGH.  addh
    and addl store in place only when a slot is free and the new bound is in
    range, and otherwise call the runtime, which grows the buffer (or refuses
-   a bound out of range: the inline form cannot signal). */
+   a bound out of range: the inline form cannot signal).  The element to
+   add is computed before the header is read, so an inline form on the same
+   array as that argument sees the array as it was. */
 #define NORVA_ARRAY_MIN_LOW (-(1 << 29) + 1)
 #define NORVA_ARRAY_MAX_HIGH ((1 << 29) - 2)
 #define NORVA_AREP(a) ((array_rep *)(a))
 #define NORVA_AWORD(p) ((unsigned)(p))
-#define OMarray_Dequal(a, b) ((a) == (b))
+/* The bounds and size of the header at p, an array_rep * that has no side
+   effects (a temporary of the macros below). */
+#define NORVA_ALOW(p) ((int)(NORVA_AWORD((p)->low_elt) - NORVA_AWORD((p)->origin)) >> 2)
+#define NORVA_AHIGH(p) ((int)(NORVA_AWORD((p)->high_elt) - NORVA_AWORD((p)->origin)) >> 2)
+#define NORVA_ASIZE(p) (((int)(NORVA_AWORD((p)->high_elt) - NORVA_AWORD((p)->low_elt)) >> 2) + 1)
+#define NORVA_ASLOT_AT(p, i) (*(object *)(NORVA_AWORD((p)->origin) + ((unsigned)(i) << 2)))
+#define OMarray_Dequal(a, b)                                                                       \
+  __extension__({                                                                                  \
+    object norva_aequal_a = (object)(a), norva_aequal_b = (object)(b);                             \
+    norva_aequal_a == norva_aequal_b;                                                              \
+  })
 #define OMarray_Dlow(a)                                                                            \
-  ((int)(NORVA_AWORD(NORVA_AREP(a)->low_elt) - NORVA_AWORD(NORVA_AREP(a)->origin)) >> 2)
+  __extension__({                                                                                  \
+    array_rep *norva_low_a = NORVA_AREP(a);                                                        \
+    NORVA_ALOW(norva_low_a);                                                                       \
+  })
 #define OMarray_Dhigh(a)                                                                           \
-  ((int)(NORVA_AWORD(NORVA_AREP(a)->high_elt) - NORVA_AWORD(NORVA_AREP(a)->origin)) >> 2)
+  __extension__({                                                                                  \
+    array_rep *norva_high_a = NORVA_AREP(a);                                                       \
+    NORVA_AHIGH(norva_high_a);                                                                     \
+  })
 #define OMarray_Dsize(a)                                                                           \
-  (((int)(NORVA_AWORD(NORVA_AREP(a)->high_elt) - NORVA_AWORD(NORVA_AREP(a)->low_elt)) >> 2) + 1)
+  __extension__({                                                                                  \
+    array_rep *norva_size_a = NORVA_AREP(a);                                                       \
+    NORVA_ASIZE(norva_size_a);                                                                     \
+  })
 #define OMarray_Dempty(a)                                                                          \
-  (NORVA_AWORD(NORVA_AREP(a)->high_elt) < NORVA_AWORD(NORVA_AREP(a)->low_elt))
-#define OMarray_Dset__low(a, low) ((void)OFarray_Dset__low(NORVA_AREP(a), (low)))
+  __extension__({                                                                                  \
+    array_rep *norva_empty_a = NORVA_AREP(a);                                                      \
+    NORVA_AWORD(norva_empty_a->high_elt) < NORVA_AWORD(norva_empty_a->low_elt);                    \
+  })
+#define OMarray_Dset__low(a, low)                                                                  \
+  __extension__({                                                                                  \
+    array_rep *norva_setlow_a = NORVA_AREP(a);                                                     \
+    object norva_setlow_low = (object)(low);                                                       \
+    (void)OFarray_Dset__low(norva_setlow_a, norva_setlow_low);                                     \
+  })
 #define OMarray_Daddh(a, v)                                                                        \
-  ((NORVA_AWORD(NORVA_AREP(a)->high_elt) < NORVA_AWORD(NORVA_AREP(a)->last_slot) &&                \
-    OMarray_Dhigh(a) < NORVA_ARRAY_MAX_HIGH)                                                       \
-       ? (void)(*++NORVA_AREP(a)->high_elt = (v))                                                  \
-       : (void)OFarray_Daddh(NORVA_AREP(a), (v)))
+  __extension__({                                                                                  \
+    array_rep *norva_addh_a = NORVA_AREP(a);                                                       \
+    object norva_addh_v = (object)(v);                                                             \
+    if (NORVA_AWORD(norva_addh_a->high_elt) < NORVA_AWORD(norva_addh_a->last_slot) &&              \
+        NORVA_AHIGH(norva_addh_a) < NORVA_ARRAY_MAX_HIGH)                                          \
+      *++norva_addh_a->high_elt = norva_addh_v;                                                    \
+    else                                                                                           \
+      (void)OFarray_Daddh(norva_addh_a, norva_addh_v);                                             \
+  })
 #define OMarray_Daddl(a, v)                                                                        \
-  ((NORVA_AWORD(NORVA_AREP(a)->low_elt) > NORVA_AWORD(NORVA_AREP(a)->first_slot) &&                \
-    OMarray_Dlow(a) > NORVA_ARRAY_MIN_LOW)                                                         \
-       ? (void)(*--NORVA_AREP(a)->low_elt = (v))                                                   \
-       : (void)OFarray_Daddl(NORVA_AREP(a), (v)))
+  __extension__({                                                                                  \
+    array_rep *norva_addl_a = NORVA_AREP(a);                                                       \
+    object norva_addl_v = (object)(v);                                                             \
+    if (NORVA_AWORD(norva_addl_a->low_elt) > NORVA_AWORD(norva_addl_a->first_slot) &&              \
+        NORVA_ALOW(norva_addl_a) > NORVA_ARRAY_MIN_LOW)                                            \
+      *--norva_addl_a->low_elt = norva_addl_v;                                                     \
+    else                                                                                           \
+      (void)OFarray_Daddl(norva_addl_a, norva_addl_v);                                             \
+  })
 /* Valid only after the check macros: OMarray_Dbounds (index outside
    low..high) and OMarray_Dempty. */
 #define OMarray_Dbounds(a, i)                                                                      \
-  ((unsigned)(i) - (unsigned)OMarray_Dlow(a) >= (unsigned)OMarray_Dsize(a))
-#define NORVA_ASLOT(a, i)                                                                          \
-  (*(object *)(NORVA_AWORD(NORVA_AREP(a)->origin) + ((unsigned)(i) << 2)))
-#define OMarray_Dfetch(a, i) NORVA_ASLOT(a, i)
-#define OMarray_Dstore(a, i, v) ((void)(NORVA_ASLOT(a, i) = (v)))
+  __extension__({                                                                                  \
+    array_rep *norva_abounds_a = NORVA_AREP(a);                                                    \
+    unsigned norva_abounds_i = (unsigned)(i);                                                      \
+    norva_abounds_i - (unsigned)NORVA_ALOW(norva_abounds_a) >=                                     \
+        (unsigned)NORVA_ASIZE(norva_abounds_a);                                                    \
+  })
+#define OMarray_Dfetch(a, i)                                                                       \
+  __extension__({                                                                                  \
+    array_rep *norva_afetch_a = NORVA_AREP(a);                                                     \
+    object norva_afetch_i = (object)(i);                                                           \
+    NORVA_ASLOT_AT(norva_afetch_a, norva_afetch_i);                                                \
+  })
+#define OMarray_Dstore(a, i, v)                                                                    \
+  __extension__({                                                                                  \
+    array_rep *norva_astore_a = NORVA_AREP(a);                                                     \
+    object norva_astore_i = (object)(i), norva_astore_v = (object)(v);                             \
+    NORVA_ASLOT_AT(norva_astore_a, norva_astore_i) = norva_astore_v;                               \
+    (void)0;                                                                                       \
+  })
 #define OMarray_Dbottom(a) (*NORVA_AREP(a)->low_elt)
 #define OMarray_Dtop(a) (*NORVA_AREP(a)->high_elt)
 #define OMarray_Dremh(a)                                                                           \
-  (NORVA_AREP(a)->high_elt = (object *)(NORVA_AWORD(NORVA_AREP(a)->high_elt) - 4),                 \
-   *(object *)(NORVA_AWORD(NORVA_AREP(a)->high_elt) + 4))
+  __extension__({                                                                                  \
+    array_rep *norva_remh_a = NORVA_AREP(a);                                                       \
+    norva_remh_a->high_elt = (object *)(NORVA_AWORD(norva_remh_a->high_elt) - 4);                  \
+    *(object *)(NORVA_AWORD(norva_remh_a->high_elt) + 4);                                          \
+  })
 #define OMarray_Dreml(a)                                                                           \
-  (NORVA_AREP(a)->low_elt = (object *)(NORVA_AWORD(NORVA_AREP(a)->low_elt) + 4),                   \
-   *(object *)(NORVA_AWORD(NORVA_AREP(a)->low_elt) - 4))
+  __extension__({                                                                                  \
+    array_rep *norva_reml_a = NORVA_AREP(a);                                                       \
+    norva_reml_a->low_elt = (object *)(NORVA_AWORD(norva_reml_a->low_elt) + 4);                    \
+    *(object *)(NORVA_AWORD(norva_reml_a->low_elt) - 4);                                           \
+  })
 
 /* (end of array) */
 
@@ -249,11 +340,32 @@ NORVA_ENTRY(int, OFsequence_D__gcd, (object x, object tab))
 #define NORVA_QREP(q) ((sequence_rep *)(q))
 #define OMsequence_Dsize(q) (NORVA_QREP(q)->size)
 #define OMsequence_Dempty(q) (NORVA_QREP(q)->size <= 0)
-#define OMsequence_Dbounds(q, i) ((unsigned)(i) - 1u >= (unsigned)NORVA_QREP(q)->size)
-#define OMsequence_Dfetch(q, i) (NORVA_QREP(q)->elts[(i) - 1])
+#define OMsequence_Dbounds(q, i)                                                                   \
+  __extension__({                                                                                  \
+    sequence_rep *norva_qbounds_q = NORVA_QREP(q);                                                 \
+    unsigned norva_qbounds_i = (unsigned)(i);                                                      \
+    norva_qbounds_i - 1u >= (unsigned)norva_qbounds_q->size;                                       \
+  })
+#define OMsequence_Dfetch(q, i)                                                                    \
+  __extension__({                                                                                  \
+    sequence_rep *norva_qfetch_q = NORVA_QREP(q);                                                  \
+    int norva_qfetch_i = (int)(i);                                                                 \
+    norva_qfetch_q->elts[norva_qfetch_i - 1];                                                      \
+  })
 #define OMsequence_Dbottom(q) (NORVA_QREP(q)->elts[0])
-#define OMsequence_Dtop(q) (NORVA_QREP(q)->elts[NORVA_QREP(q)->size - 1])
-#define OMsequence_D__store(q, i, v) ((void)(NORVA_QREP(q)->elts[(i) - 1] = (v)))
+#define OMsequence_Dtop(q)                                                                         \
+  __extension__({                                                                                  \
+    sequence_rep *norva_qtop_q = NORVA_QREP(q);                                                    \
+    norva_qtop_q->elts[norva_qtop_q->size - 1];                                                    \
+  })
+#define OMsequence_D__store(q, i, v)                                                               \
+  __extension__({                                                                                  \
+    sequence_rep *norva_qstore_q = NORVA_QREP(q);                                                  \
+    int norva_qstore_i = (int)(i);                                                                 \
+    object norva_qstore_v = (object)(v);                                                           \
+    norva_qstore_q->elts[norva_qstore_i - 1] = norva_qstore_v;                                     \
+    (void)0;                                                                                       \
+  })
 
 /* (end of sequence) */
 
@@ -289,11 +401,26 @@ NORVA_ENTRY(int, OFstruct_D__gcd, (object x, object tab))
 
 /* Inline forms, the field number first. */
 #define NORVA_RREP(r) ((record_rep *)(r))
-#define OMrecord_Dget(k, r) (NORVA_RREP(r)->fields[(k) - 1])
-#define OMrecord_Dset(k, r, v) ((void)(NORVA_RREP(r)->fields[(k) - 1] = (v)))
-#define OMstruct_Dget(k, s) (NORVA_RREP(s)->fields[(k) - 1])
-#define OMstruct_Dset(k, s, v) ((void)(NORVA_RREP(s)->fields[(k) - 1] = (v)))
-#define OMstruct_D__set(k, s, v) ((void)(NORVA_RREP(s)->fields[(k) - 1] = (v)))
+/* Field k of r, and field k of r set to v, the words taken in order. */
+#define NORVA_RGET(k, r)                                                                           \
+  __extension__({                                                                                  \
+    int norva_rget_k = (int)(k);                                                                   \
+    record_rep *norva_rget_r = NORVA_RREP(r);                                                      \
+    norva_rget_r->fields[norva_rget_k - 1];                                                        \
+  })
+#define NORVA_RSET(k, r, v)                                                                        \
+  __extension__({                                                                                  \
+    int norva_rset_k = (int)(k);                                                                   \
+    record_rep *norva_rset_r = NORVA_RREP(r);                                                      \
+    object norva_rset_v = (object)(v);                                                             \
+    norva_rset_r->fields[norva_rset_k - 1] = norva_rset_v;                                         \
+    (void)0;                                                                                       \
+  })
+#define OMrecord_Dget(k, r) NORVA_RGET(k, r)
+#define OMrecord_Dset(k, r, v) NORVA_RSET(k, r, v)
+#define OMstruct_Dget(k, s) NORVA_RGET(k, s)
+#define OMstruct_Dset(k, s, v) NORVA_RSET(k, s, v)
+#define OMstruct_D__set(k, s, v) NORVA_RSET(k, s, v)
 
 /* (end of record and struct) */
 
@@ -329,9 +456,14 @@ NORVA_ENTRY(int, OFvariant_Ddecode, (object * oplist, object ist))
 NORVA_ENTRY(int, OFvariant_D__gcd, (object x, object tab))
 
 /* Inline forms, the tag number first. */
-#define OMoneof_Dis(t, o) (((oneof)(o))->tag == (t))
-#define OMvariant_Dis(t, v) (((oneof)(v))->tag == (t))
-#define OMvariant_Dequal(a, b) ((a) == (b))
+#define OMoneof_Dis(t, o)                                                                          \
+  __extension__({                                                                                  \
+    int norva_is_t = (int)(t);                                                                     \
+    oneof norva_is_o = (oneof)(o);                                                                 \
+    norva_is_o->tag == norva_is_t;                                                                 \
+  })
+#define OMvariant_Dis(t, v) OMoneof_Dis(t, v)
+#define OMvariant_Dequal(a, b) NORVA_SAME_WORD(a, b)
 
 /* (end of oneof and variant) */
 
@@ -345,11 +477,11 @@ NORVA_ENTRY(int, OFitertype_Dequal, (object i1, object i2))
 NORVA_ENTRY(int, OFitertype_Dsimilar, (object i1, object i2))
 NORVA_ENTRY(int, OFitertype_Dcopy, (object i))
 
-#define OMproctype_Dequal(a, b) ((a) == (b))
-#define OMproctype_Dsimilar(a, b) ((a) == (b))
+#define OMproctype_Dequal(a, b) NORVA_SAME_WORD(a, b)
+#define OMproctype_Dsimilar(a, b) NORVA_SAME_WORD(a, b)
 #define OMproctype_Dcopy(p) (p)
-#define OMitertype_Dequal(a, b) ((a) == (b))
-#define OMitertype_Dsimilar(a, b) ((a) == (b))
+#define OMitertype_Dequal(a, b) NORVA_SAME_WORD(a, b)
+#define OMitertype_Dsimilar(a, b) NORVA_SAME_WORD(a, b)
 #define OMitertype_Dcopy(i) (i)
 
 /* A value of type any is a collected cell {tid, value} (any_rep, type.h).
@@ -444,59 +576,86 @@ NORVA_ENTRY(int, OFchar_D__gcd, (object x, object tab))
    operands trap, and keep |b| and an intermediate in the caller's two
    scratch ints t1, t2.  The check macros are true exactly when the checked
    operation would signal. */
-#define OMnull_Dequal(a, b) TRUE
-#define OMnull_Dsimilar(a, b) TRUE
-#define OMnull_Dcopy(a) NIL
+/* Null's operations evaluate their arguments for their effects and give
+   the one value.  and and or evaluate both operands, as CLU's & and | do
+   (only cand and cor are conditional). */
+#define OMnull_Dequal(a, b) ((void)(a), (void)(b), TRUE)
+#define OMnull_Dsimilar(a, b) ((void)(a), (void)(b), TRUE)
+#define OMnull_Dcopy(a) ((void)(a), NIL)
 
-#define OMbool_Dand(a, b) ((a) && (b))
-#define OMbool_Dor(a, b) ((a) || (b))
+#define OMbool_Dand(a, b)                                                                          \
+  __extension__({                                                                                  \
+    int norva_and_a = (int)(a), norva_and_b = (int)(b);                                            \
+    norva_and_a && norva_and_b;                                                                    \
+  })
+#define OMbool_Dor(a, b)                                                                           \
+  __extension__({                                                                                  \
+    int norva_or_a = (int)(a), norva_or_b = (int)(b);                                              \
+    norva_or_a || norva_or_b;                                                                      \
+  })
 #define OMbool_Dnot(a) (!(a))
-#define OMbool_Dequal(a, b) ((a) == (b))
-#define OMbool_Dsimilar(a, b) ((a) == (b))
+#define OMbool_Dequal(a, b) NORVA_SAME_WORD(a, b)
+#define OMbool_Dsimilar(a, b) NORVA_SAME_WORD(a, b)
 #define OMbool_Dcopy(a) (a)
 
 /* The int macros read their operands as int: in gnu89 the literal
    -2147483648 is the negation of an unsigned long, and must still compare
    and divide as the most negative int. */
 #define NORVA_INT(a) ((int)(a))
-#define OMint_Dadd(a, b) ((int)((unsigned)(a) + (unsigned)(b)))
-#define OMint_Dsub(a, b) ((int)((unsigned)(a) - (unsigned)(b)))
-#define OMint_Dmul(a, b) ((int)((unsigned)(a) * (unsigned)(b)))
+/* An int operation of a and b, the operands evaluated in order into the
+   ints norva_<op>_a and norva_<op>_b of the expression e. */
+#define NORVA_INT2(op, a, b, e)                                                                    \
+  __extension__({                                                                                  \
+    int norva_##op##_a = NORVA_INT(a), norva_##op##_b = NORVA_INT(b);                              \
+    e;                                                                                             \
+  })
+#define OMint_Dadd(a, b) NORVA_INT2(add, a, b, (int)((unsigned)norva_add_a + (unsigned)norva_add_b))
+#define OMint_Dsub(a, b) NORVA_INT2(sub, a, b, (int)((unsigned)norva_sub_a - (unsigned)norva_sub_b))
+#define OMint_Dmul(a, b) NORVA_INT2(mul, a, b, (int)((unsigned)norva_mul_a * (unsigned)norva_mul_b))
 #define OMint_Dminus(a) ((int)(0u - (unsigned)(a)))
-#define OMint_Dabs(a) (NORVA_INT(a) < 0 ? (int)(0u - (unsigned)(a)) : NORVA_INT(a))
-#define OMint_Dmax(a, b) (NORVA_INT(a) > NORVA_INT(b) ? NORVA_INT(a) : NORVA_INT(b))
-#define OMint_Dmin(a, b) (NORVA_INT(a) < NORVA_INT(b) ? NORVA_INT(a) : NORVA_INT(b))
-#define OMint_Dlt(a, b) (NORVA_INT(a) < NORVA_INT(b))
-#define OMint_Dle(a, b) (NORVA_INT(a) <= NORVA_INT(b))
-#define OMint_Dge(a, b) (NORVA_INT(a) >= NORVA_INT(b))
-#define OMint_Dgt(a, b) (NORVA_INT(a) > NORVA_INT(b))
-#define OMint_Dequal(a, b) (NORVA_INT(a) == NORVA_INT(b))
-#define OMint_Dsimilar(a, b) (NORVA_INT(a) == NORVA_INT(b))
+#define OMint_Dabs(a)                                                                              \
+  __extension__({                                                                                  \
+    int norva_abs_a = NORVA_INT(a);                                                                \
+    norva_abs_a < 0 ? (int)(0u - (unsigned)norva_abs_a) : norva_abs_a;                             \
+  })
+#define OMint_Dmax(a, b)                                                                           \
+  NORVA_INT2(max, a, b, norva_max_a > norva_max_b ? norva_max_a : norva_max_b)
+#define OMint_Dmin(a, b)                                                                           \
+  NORVA_INT2(min, a, b, norva_min_a < norva_min_b ? norva_min_a : norva_min_b)
+#define OMint_Dlt(a, b) NORVA_INT2(lt, a, b, norva_lt_a < norva_lt_b)
+#define OMint_Dle(a, b) NORVA_INT2(le, a, b, norva_le_a <= norva_le_b)
+#define OMint_Dge(a, b) NORVA_INT2(ge, a, b, norva_ge_a >= norva_ge_b)
+#define OMint_Dgt(a, b) NORVA_INT2(gt, a, b, norva_gt_a > norva_gt_b)
+#define OMint_Dequal(a, b) NORVA_INT2(equal, a, b, norva_equal_a == norva_equal_b)
+#define OMint_Dsimilar(a, b) NORVA_INT2(similar, a, b, norva_similar_a == norva_similar_b)
 #define OMint_Dcopy(a) NORVA_INT(a)
 #define OMint_Dzero__divide(b) (NORVA_INT(b) == 0)
 /* t1 = |b|; for a < 0, t2 = |a| mod |b| (mod) or the rounded-up quotient
-   |a| / |b| (div). */
-#define NORVA_INT_MAGNITUDE(b) ((int)(NORVA_INT(b) < 0 ? 0u - (unsigned)(b) : (unsigned)(b)))
+   |a| / |b| (div).  a and b are evaluated once, in order, before t1. */
+#define NORVA_INT_MAGNITUDE(b) ((int)((b) < 0 ? 0u - (unsigned)(b) : (unsigned)(b)))
 #define OMint_Dmod(a, b, t1, t2)                                                                   \
-  ((t1) = NORVA_INT_MAGNITUDE(b),                                                                  \
-   NORVA_INT(a) >= 0 ? (int)((unsigned)(a) % (unsigned)(t1))                                       \
-                     : ((t2) = (int)((0u - (unsigned)(a)) % (unsigned)(t1))) == 0                  \
-                           ? 0                                                                     \
-                           : (int)((unsigned)(t1) - (unsigned)(t2)))
+  NORVA_INT2(mod, a, b,                                                                            \
+             ((t1) = NORVA_INT_MAGNITUDE(norva_mod_b),                                             \
+              norva_mod_a >= 0 ? (int)((unsigned)norva_mod_a % (unsigned)(t1))                     \
+              : ((t2) = (int)((0u - (unsigned)norva_mod_a) % (unsigned)(t1))) == 0                 \
+                  ? 0                                                                              \
+                  : (int)((unsigned)(t1) - (unsigned)(t2))))
 #define OMint_Ddiv(a, b, t1, t2)                                                                   \
-  ((t1) = NORVA_INT_MAGNITUDE(b),                                                                  \
-   (t2) = NORVA_INT(a) >= 0 ? (int)((unsigned)(a) / (unsigned)(t1))                                \
-                            : (int)(0u - ((0u - (unsigned)(a)) / (unsigned)(t1) +                  \
-                                          ((0u - (unsigned)(a)) % (unsigned)(t1) != 0))),          \
-   NORVA_INT(b) < 0 ? (int)(0u - (unsigned)(t2)) : (t2))
+  NORVA_INT2(div, a, b,                                                                            \
+             ((t1) = NORVA_INT_MAGNITUDE(norva_div_b),                                             \
+              (t2) = norva_div_a >= 0                                                              \
+                         ? (int)((unsigned)norva_div_a / (unsigned)(t1))                           \
+                         : (int)(0u - ((0u - (unsigned)norva_div_a) / (unsigned)(t1) +             \
+                                       ((0u - (unsigned)norva_div_a) % (unsigned)(t1) != 0))),     \
+              norva_div_b < 0 ? (int)(0u - (unsigned)(t2)) : (t2)))
 
 #define OMchar_Dc2i(ch) (ch)
-#define OMchar_Dlt(a, b) ((a) < (b))
-#define OMchar_Dle(a, b) ((a) <= (b))
-#define OMchar_Dge(a, b) ((a) >= (b))
-#define OMchar_Dgt(a, b) ((a) > (b))
-#define OMchar_Dequal(a, b) ((a) == (b))
-#define OMchar_Dsimilar(a, b) ((a) == (b))
+#define OMchar_Dlt(a, b) NORVA_INT2(clt, a, b, norva_clt_a < norva_clt_b)
+#define OMchar_Dle(a, b) NORVA_INT2(cle, a, b, norva_cle_a <= norva_cle_b)
+#define OMchar_Dge(a, b) NORVA_INT2(cge, a, b, norva_cge_a >= norva_cge_b)
+#define OMchar_Dgt(a, b) NORVA_INT2(cgt, a, b, norva_cgt_a > norva_cgt_b)
+#define OMchar_Dequal(a, b) NORVA_SAME_WORD(a, b)
+#define OMchar_Dsimilar(a, b) NORVA_SAME_WORD(a, b)
 #define OMchar_Dcopy(ch) (ch)
 #define OMchar_Dillegal__char(i) ((unsigned)(i) > 0x7E7Eu)
 #define OMchar_Di2c(i) (i)

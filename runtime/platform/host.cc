@@ -209,4 +209,8 @@ void reserve_standard_descriptors() {
   }
 }
 
+void ignore_broken_pipes() {
+  signal(SIGPIPE, SIG_IGN);
+}
+
 } // namespace norva::host

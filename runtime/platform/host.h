@@ -140,4 +140,8 @@ int run_shell();
 // Called at start-up, before any stream exists.
 void reserve_standard_descriptors();
 
+// Writes to a pipe whose reader has gone fail (EPIPE) from now on instead
+// of ending the program by SIGPIPE.
+void ignore_broken_pipes();
+
 } // namespace norva::host

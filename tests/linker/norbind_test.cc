@@ -163,6 +163,15 @@ public:
         variables({}));
   }
 
+  // norbind as run starts it, with one signal ignored ("CHLD"), as a
+  // parent that ignores it leaves it to the programs it starts.
+  RunResult run_ignoring(const std::string &sig, const std::vector<std::string> &args,
+                         const std::vector<std::string> &env = {}) {
+    std::vector<std::string> all = {"-P", (tools_ / "prebind").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return run_program(command_line({"--ignore-signal=" + sig, NORBIND_PATH}, all), variables(env));
+  }
+
   // norbind started as run does, without waiting for it; its output goes
   // to files of the sandbox.  The process number, or -1.
   pid_t start(const std::vector<std::string> &args, const std::vector<std::string> &env = {}) {
@@ -782,6 +791,8 @@ TEST(NorbindFailures, OutputThatIsAnInput) {
       {default_definition, {"main.c", "--output=@WORK@/main.c"}, "@WORK@/main.c"},
       {default_definition, {"sub/../main.c", "-o", "main.c"}, "main.c"},
       {default_definition, {"link.c", "-o", "main.c"}, "main.c"},
+      // The link would write through a link to a source.
+      {default_definition, {"main.c", "-o", "prog"}, "prog"},
       {default_definition, {"main.c", "lib.o", "-o", "lib.o"}, "lib.o"},
       {default_definition, {"main.c", "-o", "op-table.c"}, "op-table.c"},
       {default_definition, {"main.c", "-o", "main.o"}, "main.o"},
@@ -795,6 +806,7 @@ TEST(NorbindFailures, OutputThatIsAnInput) {
     box.put("lib.o", "object\n");
     fs::create_directories(box.work() / "sub");
     fs::create_symlink("main.c", box.work() / "link.c");
+    fs::create_symlink("main.c", box.work() / "prog");
     std::vector<std::string> args;
     for (const std::string &a : c.args) args.push_back(replace_all(a, "@WORK@", box.work()));
     RunResult r = box.run(args);
@@ -921,6 +933,24 @@ TEST(NorbindSignals, StoppedLinkLeavesNoProgram) {
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out, "creating a.out\n");
   }
+}
+
+// Started by a parent that ignores SIGCHLD, norbind still waits for each
+// command: a command that made its file succeeds and keeps it, and one
+// that failed still fails.
+TEST(NorbindSignals, ChildSignalIgnoredByTheParent) {
+  Sandbox box;
+  box.put("a.c");
+  RunResult r = box.run_ignoring("CHLD", {"a.c"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "creating a.o\ncreating op-table.c\ncreating op-table.o\ncreating a.out\n");
+  EXPECT_TRUE(box.has("a.o"));
+  EXPECT_TRUE(box.has("a.out"));
+  r = box.run_ignoring("CHLD", {"-f", "a.c"}, {"FAKE_CC_FAIL_WRITING=a.out"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "creating a.o\ncreating op-table.c\ncreating op-table.o\ncreating a.out\n"
+                   "couldn't create a.out\ncompilation failure\n");
+  EXPECT_FALSE(box.has("a.out"));
 }
 
 // What a program writes on a terminal until it closes it (at most twenty

@@ -422,6 +422,40 @@ TEST(ArrayConstructorsDeathTest, HugeSizesEndTheRunOutOfMemory) {
   }
 }
 
+// _alloc cannot signal: bounds outside the index range end the run with a
+// clear line, never an array whose bounds read otherwise.  Bounds at the
+// ends of the range make the array asked for.
+TEST(ArrayConstructorsDeathTest, AllocOutsideTheIndexRangeEndsTheRun) {
+  struct Case {
+    object low, n;
+  };
+  const Case outside[] = {
+      {1000000000, 1}, {ARRAY_MAX_HIGH, 2}, {ARRAY_MAX_HIGH + 2, 0}, {ARRAY_MIN_LOW - 1, 0},
+      {INT_MIN, 1},    {INT_MAX, -1},       {ARRAY_MIN_LOW - 1, 5},  {1, ARRAY_MAX_HIGH + 1},
+  };
+  const Case inside[] = {
+      {ARRAY_MIN_LOW, 3}, {ARRAY_MAX_HIGH - 2, 3}, {ARRAY_MAX_HIGH + 1, 0}, {5, -3}, {0, 0},
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const Case &c : outside) {
+    SCOPED_TRACE(testing::Message() << c.low << " " << c.n);
+    EXPECT_EXIT(OFarray_D__alloc(c.low, c.n), testing::ExitedWithCode(1),
+                "^failure: array\\$_alloc: bounds out of range\n$");
+  }
+  for (const Case &c : inside) {
+    SCOPED_TRACE(testing::Message() << c.low << " " << c.n);
+    array_rep *a = OFarray_D__alloc(c.low, c.n);
+    int32_t n = c.n < 0 ? 0 : c.n;
+    EXPECT_EQ(norva::array_low(a), c.low);
+    EXPECT_EQ(norva::array_size(a), n);
+    if (n > 0) {
+      *norva::array_slot(a, c.low + n - 1) = 7;
+      ASSERT_RET(OFarray_Dfetch(a, c.low + n - 1));
+      EXPECT_EQ(retval_area[0], 7);
+    }
+  }
+}
+
 // ---- iterators ------------------------------------------------------------------
 
 TEST(ArrayIterators, BoundsAreTakenAtTheFirstCall) {

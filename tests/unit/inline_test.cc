@@ -2,12 +2,18 @@
 // stand for, on tables of operands: every operation macro yields what the
 // operation returns (int arithmetic wraps where the operation signals
 // overflow), every check macro is true exactly where the operation signals,
-// and the macros that change a cell leave it as the operation does.  The
-// macros run compiled as generated C (inline_macros.c); the suites run once
-// with that file compiled by the build's C compiler and once by clang.
+// and the macros that change a cell leave it as the operation does.  Each
+// suite runs twice: with the words as arguments, and with each argument an
+// expression with a side effect, which the macro must evaluate exactly once
+// and in order.  Inline forms given inline forms on the same cell as
+// arguments (remh inside abs, size inside addh) do what the operations do
+// called in CLU's order.  The macros run compiled as generated C
+// (inline_macros.c); the suites run with that file compiled by the build's
+// C compiler and by clang, each at -O0 and -O2.
 #include "support.h"
 #include "array.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -17,9 +23,12 @@ extern "C" {
 // type here is the one C++ lets a function pointer be cast from.
 struct om_entry {
   const char *name;
-  void (*fn)(void);
+  void (*plain)(void);
+  void (*logged)(void);
 };
-extern const om_entry om_table[];
+extern const om_entry om_table[], om_nested[];
+extern int om_log[16];
+extern int om_log_count;
 }
 
 using namespace norva_test;
@@ -29,13 +38,51 @@ namespace {
 
 constexpr int32_t MAX = INT32_MAX, MIN = INT32_MIN;
 
-// The wrapper of the macro `name`, called with word arguments.
+// How the macros get their arguments in the running test.
+enum class Arguments { plain, with_side_effects };
+Arguments arguments = Arguments::plain;
+
+class InlineMacros : public testing::TestWithParam<Arguments> {
+protected:
+  void SetUp() override { arguments = GetParam(); }
+  void TearDown() override { arguments = Arguments::plain; }
+};
+const char *name_of(Arguments a) {
+  return a == Arguments::plain ? "plain" : "with_side_effects";
+}
+void PrintTo(Arguments a, std::ostream *out) {
+  *out << name_of(a);
+}
+std::string arguments_name(const testing::TestParamInfo<Arguments> &info) {
+  return name_of(info.param);
+}
+#define INLINE_SUITE(suite)                                                                        \
+  class suite : public InlineMacros {};                                                            \
+  INSTANTIATE_TEST_SUITE_P(Arguments, suite,                                                       \
+                           testing::Values(Arguments::plain, Arguments::with_side_effects),        \
+                           arguments_name)
+INLINE_SUITE(InlineOperations);
+INLINE_SUITE(InlineArrays);
+INLINE_SUITE(InlineSequences);
+INLINE_SUITE(InlineStrings);
+INLINE_SUITE(InlineInts);
+INLINE_SUITE(InlineChars);
+INLINE_SUITE(InlineConstructors);
+INLINE_SUITE(InlineSelectors);
+
+// The wrapper of the macro `name`, called with word arguments; with side
+// effects, the log of the argument expressions evaluated must be 1, 2, ...
 template <class... A> object om(const char *name, A... args) {
   for (const om_entry *e = om_table; e->name; e++) {
-    if (strcmp(e->name, name) == 0) {
-      using fn = object (*)(std::conditional_t<true, object, A>...);
-      return ((fn)e->fn)((object)args...);
-    }
+    if (strcmp(e->name, name) != 0) continue;
+    using fn = object (*)(std::conditional_t<true, object, A>...);
+    if (arguments == Arguments::plain) return ((fn)e->plain)((object)args...);
+    om_log_count = 0;
+    object r = ((fn)e->logged)((object)args...);
+    std::vector<int> log(om_log, om_log + std::min(om_log_count, 16)), in_order;
+    for (int k = 1; k <= (int)sizeof...(A); k++) in_order.push_back(k);
+    EXPECT_EQ(log, in_order) << name << " evaluates each argument once, in order";
+    return r;
   }
   ADD_FAILURE() << "no wrapper for " << name;
   return 0;
@@ -109,7 +156,7 @@ const std::vector<object> chars = {0, 1, 'a', 'b', 127, 128, 255, 256, 0x2422, 0
 
 // ---- operation macros of the inline table ------------------------------------------
 
-TEST(InlineOperations, IntMacrosWrapExactlyWhereTheOperationsOverflow) {
+TEST_P(InlineOperations, IntMacrosWrapExactlyWhereTheOperationsOverflow) {
   auto add = [](int64_t a, int64_t b) { return a + b; };
   auto sub = [](int64_t a, int64_t b) { return a - b; };
   auto mul = [](int64_t a, int64_t b) { return a * b; };
@@ -133,7 +180,7 @@ TEST(InlineOperations, IntMacrosWrapExactlyWhereTheOperationsOverflow) {
   same_on_each("OMint_Dcopy", OFint_Dcopy, ints);
 }
 
-TEST(InlineOperations, NullBoolAndCharMacros) {
+TEST_P(InlineOperations, NullBoolAndCharMacros) {
   same_on_pairs("OMnull_Dequal", OFnull_Dequal, {0});
   same_on_pairs("OMnull_Dsimilar", OFnull_Dsimilar, {0});
   same_on_each("OMnull_Dcopy", OFnull_Dcopy, {0});
@@ -165,7 +212,7 @@ std::vector<object> some_strings() {
           W(S(u"a\u00e9")), W(S(u"a\u00e8")), W(S(u"a\u2422")), W(S(u"\u2422"))};
 }
 
-TEST(InlineOperations, StringMacrosAgreeWithTheOperations) {
+TEST_P(InlineOperations, StringMacrosAgreeWithTheOperations) {
   struct {
     const char *macro;
     int (*routine)(string, string);
@@ -189,7 +236,7 @@ TEST(InlineOperations, StringMacrosAgreeWithTheOperations) {
 
 // equal compares the addresses first: a cell is equal to itself whatever
 // its size word says, without reading a code.
-TEST(InlineOperations, StringEqualComparesAddressesFirst) {
+TEST_P(InlineOperations, StringEqualComparesAddressesFirst) {
   static STRING_REP(1) huge = {1 << 30, {'x'}};
   EXPECT_EQ(om("OMstring_Dequal", W(&huge), W(&huge)), 1);
   EXPECT_EQ(om("OMstring_Dequal", W(&huge), W(S("x"))), 0) << "sizes differ";
@@ -202,7 +249,7 @@ int other_proc(object) {
   return RET;
 }
 
-TEST(InlineOperations, RoutineTypeMacrosAreIdentityOfTheWords) {
+TEST_P(InlineOperations, RoutineTypeMacrosAreIdentityOfTheWords) {
   std::vector<object> xs = {0, W(some_proc), W(other_proc)};
   same_on_pairs("OMproctype_Dequal", OFproctype_Dequal, xs);
   same_on_pairs("OMproctype_Dsimilar", OFproctype_Dsimilar, xs);
@@ -283,7 +330,7 @@ std::vector<int> probe_indexes(array_rep *a) {
           plus(high, 1u << 30)};
 }
 
-TEST(InlineArrays, BoundsCheckIsTrueExactlyWhereFetchAndStoreSignal) {
+TEST_P(InlineArrays, BoundsCheckIsTrueExactlyWhereFetchAndStoreSignal) {
   for (const ArrayCase &c : array_cases()) {
     array_rep *a = c.make();
     for (int i : probe_indexes(a)) {
@@ -304,7 +351,7 @@ TEST(InlineArrays, BoundsCheckIsTrueExactlyWhereFetchAndStoreSignal) {
   }
 }
 
-TEST(InlineArrays, EmptyCheckIsTrueExactlyWhereTheEndOperationsSignal) {
+TEST_P(InlineArrays, EmptyCheckIsTrueExactlyWhereTheEndOperationsSignal) {
   struct {
     const char *macro;
     int (*routine)(array_rep *);
@@ -329,7 +376,7 @@ TEST(InlineArrays, EmptyCheckIsTrueExactlyWhereTheEndOperationsSignal) {
   }
 }
 
-TEST(InlineArrays, BoundMacrosAgreeWithTheOperations) {
+TEST_P(InlineArrays, BoundMacrosAgreeWithTheOperations) {
   struct {
     const char *macro;
     int (*routine)(array_rep *);
@@ -352,7 +399,7 @@ TEST(InlineArrays, BoundMacrosAgreeWithTheOperations) {
 // the buffer is full (it grows by its rule) or the bound would leave the
 // index range (the array stays as it is), leave the array as the
 // operations do; so does set_low, in range or not.
-TEST(InlineArrays, ChangingMacrosLeaveTheArrayAsTheOperationsDo) {
+TEST_P(InlineArrays, ChangingMacrosLeaveTheArrayAsTheOperationsDo) {
   for (const ArrayCase &c : array_cases()) {
     for (const char *macro : {"OMarray_Daddh", "OMarray_Daddl"}) {
       bool high = strcmp(macro, "OMarray_Daddh") == 0;
@@ -380,7 +427,7 @@ sequence_rep *seq_of(std::vector<object> v) {
   return q;
 }
 
-TEST(InlineSequences, ChecksAreTrueExactlyWhereTheOperationsSignal) {
+TEST_P(InlineSequences, ChecksAreTrueExactlyWhereTheOperationsSignal) {
   for (const std::vector<object> &v : std::vector<std::vector<object>>{{}, {5}, {5, 6, 7}}) {
     sequence_rep *q = seq_of(v);
     int n = (int)v.size();
@@ -412,7 +459,7 @@ TEST(InlineSequences, ChecksAreTrueExactlyWhereTheOperationsSignal) {
   }
 }
 
-TEST(InlineStrings, BoundsCheckIsTrueExactlyWhereFetchSignals) {
+TEST_P(InlineStrings, BoundsCheckIsTrueExactlyWhereFetchSignals) {
   for (object s : some_strings()) {
     int n = ((string)s)->size;
     for (int i : {-1, 0, 1, 2, n, n + 1, MIN, MAX}) {
@@ -430,7 +477,7 @@ TEST(InlineStrings, BoundsCheckIsTrueExactlyWhereFetchSignals) {
 // div and mod never trap: with any divisor but 0 they give the operations'
 // quotient and never-negative remainder, and the wrapped quotient where div
 // overflows (-2147483648 / -1).
-TEST(InlineInts, DivAndModAgreeWithTheOperationsForEveryNonZeroDivisor) {
+TEST_P(InlineInts, DivAndModAgreeWithTheOperationsForEveryNonZeroDivisor) {
   std::vector<object> xs = ints;
   for (object b : {3, -3, 5, -5, MIN + 2}) xs.push_back(b);
   for (object a : xs) {
@@ -457,7 +504,7 @@ TEST(InlineInts, DivAndModAgreeWithTheOperationsForEveryNonZeroDivisor) {
   }
 }
 
-TEST(InlineChars, IllegalCharCheckIsTrueExactlyWhereI2cSignals) {
+TEST_P(InlineChars, IllegalCharCheckIsTrueExactlyWhereI2cSignals) {
   for (object i :
        {MIN, -1, 0, 1, 127, 128, 255, 256, 0x2422, 0x7E7E, 0x7E7F, 0xFFFF, 0x10000, MAX}) {
     bool check = om("OMchar_Dillegal__char", i) != 0;
@@ -472,7 +519,7 @@ TEST(InlineChars, IllegalCharCheckIsTrueExactlyWhereI2cSignals) {
 
 // ---- constructors and selectors ---------------------------------------------------------
 
-TEST(InlineConstructors, StoresIntoFreshCellsMakeWhatTheOperationsRead) {
+TEST_P(InlineConstructors, StoresIntoFreshCellsMakeWhatTheOperationsRead) {
   for (int low : {1, -3, 0, 100}) {
     for (int n : {0, 1, 4, 30}) {
       array_rep *a = OFarray_D__alloc(low, n);
@@ -515,7 +562,7 @@ TEST(InlineConstructors, StoresIntoFreshCellsMakeWhatTheOperationsRead) {
   EXPECT_EQ(retval_area[0], -2);
 }
 
-TEST(InlineSelectors, TagTestsAndVariantIdentity) {
+TEST_P(InlineSelectors, TagTestsAndVariantIdentity) {
   std::vector<object> cells;
   for (int tag = 1; tag <= 3; tag++) {
     ASSERT_RET(OFoneof_Dmake(tag, 50 + tag));
@@ -534,6 +581,203 @@ TEST(InlineSelectors, TagTestsAndVariantIdentity) {
   same_on_pairs(
       "OMvariant_Dequal", [](object a, object b) { return OFvariant_Dequal((oneof)a, (oneof)b); },
       cells);
+}
+
+// ---- inline forms as arguments of inline forms ------------------------------------------
+
+// An array of the given elements from `low`, built by the operations.
+array_rep *array_of(int low, const std::vector<object> &elts) {
+  EXPECT_EQ(OFarray_Dcreate(low), RET);
+  array_rep *a = A(retval_area[0]);
+  for (object e : elts) EXPECT_EQ(OFarray_Daddh(a, e), RET);
+  return a;
+}
+
+// The result of a call that must return normally.
+object value(int rc) {
+  EXPECT_EQ(rc, RET) << "signalled " << pending();
+  return retval_area[0];
+}
+
+// What an array holds and, for an array of arrays, what each of its
+// elements held at the start holds now (some may have been taken out).
+struct NestedState {
+  ArrayState outer;
+  std::vector<ArrayState> inner;
+  bool operator==(const NestedState &) const = default;
+};
+std::ostream &operator<<(std::ostream &out, const NestedState &s) {
+  out << s.outer;
+  for (const ArrayState &i : s.inner) out << " / " << i;
+  return out;
+}
+
+// Optimised code passes inline forms as the arguments of other inline
+// forms, on the same cell: the nested macros must do what the operations
+// do called in CLU's order, the arguments left to right, each once (the
+// outer form's reading of the cell after its arguments have changed it).
+TEST(InlineNested, FormsOnTheSameCellActInTheOrderOfTheOperations) {
+  auto ints = [](int low, std::vector<object> elts) {
+    return [=] { return array_of(low, elts); };
+  };
+  auto arrays = [] {
+    return array_of(1, {W(array_of(5, {1, 2})), W(array_of(-1, {})), W(array_of(0, {7, 8, 9}))});
+  };
+  // The same string cells in both arrays; equal texts in distinct cells.
+  static object x = W(S("x")), wide = W(S(u"\u2422")), wide2 = W(S(u"\u2422")), x2 = W(S("x"));
+  auto strings = [] { return array_of(1, {x, wide, wide2, x2}); };
+  auto remh = [](array_rep *a) { return value(OFarray_Dremh(a)); };
+  auto reml = [](array_rep *a) { return value(OFarray_Dreml(a)); };
+  auto lt0 = [](object v) { return value(OFint_Dlt(v, 0)); };
+  struct Case {
+    const char *form;
+    std::function<array_rep *()> make;
+    std::function<object(array_rep *)> by_operations;
+    bool of_arrays = false; // whose inner arrays are compared too
+  } cases[] = {
+      {"addh(a, size(a))", ints(1, {4, 5}),
+       [](array_rep *a) { return value(OFarray_Daddh(a, value(OFarray_Dsize(a)))); }},
+      {"addl(a, low(a))", ints(-2, {4}),
+       [](array_rep *a) { return value(OFarray_Daddl(a, value(OFarray_Dlow(a)))); }},
+      {"addh(a, high(a))", ints(3, {}),
+       [](array_rep *a) { return value(OFarray_Daddh(a, value(OFarray_Dhigh(a)))); }},
+      {"addh(a, remh(a))", ints(1, {4, 5, 6}),
+       [=](array_rep *a) { return value(OFarray_Daddh(a, remh(a))); }},
+      {"addl(a, reml(a))", ints(1, {4, 5, 6}),
+       [=](array_rep *a) { return value(OFarray_Daddl(a, reml(a))); }},
+      {"addh(a, reml(a))", ints(1, {4, 5, 6}),
+       [=](array_rep *a) { return value(OFarray_Daddh(a, reml(a))); }},
+      {"addh(a, empty(a))", ints(1, {}),
+       [](array_rep *a) { return value(OFarray_Daddh(a, value(OFarray_Dempty(a)))); }},
+      {"store(a, low(a), size(a))", ints(7, {1, 1, 1}),
+       [](array_rep *a) {
+         object i = value(OFarray_Dlow(a));
+         return value(OFarray_Dstore(a, i, value(OFarray_Dsize(a))));
+       }},
+      {"abs(remh(a))", ints(1, {-7, 5, -3}), [=](array_rep *a) { return value(OFint_Dabs(remh(a))); }},
+      {"sub(remh(a), remh(a))", ints(1, {-7, 5, -3}),
+       [=](array_rep *a) {
+         object x = remh(a);
+         return value(OFint_Dsub(x, remh(a)));
+       }},
+      {"max(reml(a), reml(a))", ints(1, {-7, 5, -3}),
+       [=](array_rep *a) {
+         object x = reml(a);
+         return value(OFint_Dmax(x, reml(a)));
+       }},
+      {"min(remh(a), reml(a))", ints(1, {-7, 5, -3}),
+       [=](array_rep *a) {
+         object x = remh(a);
+         return value(OFint_Dmin(x, reml(a)));
+       }},
+      {"max(max(remh(a), remh(a)), min(remh(a), remh(a)))", ints(1, {1, 9, -4, 6, 2}),
+       [=](array_rep *a) {
+         object w = remh(a), x = remh(a), y = remh(a), z = remh(a);
+         return value(OFint_Dmax(value(OFint_Dmax(w, x)), value(OFint_Dmin(y, z))));
+       }},
+      {"lt(remh(a), size(a))", ints(1, {0, 0, 2}),
+       [=](array_rep *a) {
+         object x = remh(a);
+         return value(OFint_Dlt(x, value(OFarray_Dsize(a))));
+       }},
+      {"and(lt(remh(a), 0), lt(remh(a), 0))", ints(1, {-1, 5, 3}),
+       [=](array_rep *a) {
+         object x = lt0(remh(a));
+         return value(OFbool_Dand(x, lt0(remh(a))));
+       }},
+      {"or(lt(remh(a), 0), lt(remh(a), 0))", ints(1, {-1, 5, -3}),
+       [=](array_rep *a) {
+         object x = lt0(remh(a));
+         return value(OFbool_Dor(x, lt0(remh(a))));
+       }},
+      {"null$equal(remh(a), remh(a))", ints(1, {0, 0, 0}),
+       [=](array_rep *a) {
+         object x = remh(a);
+         return value(OFnull_Dequal(x, remh(a)));
+       }},
+      {"null$copy(remh(a))", ints(1, {0, 0}), [=](array_rep *a) { return value(OFnull_Dcopy(remh(a))); }},
+      {"fetch(a, add(low(a), remh(a)))", ints(1, {10, 20, 30, 1}),
+       [=](array_rep *a) {
+         object low = value(OFarray_Dlow(a));
+         return value(OFarray_Dfetch(a, value(OFint_Dadd(low, remh(a)))));
+       }},
+      {"div(remh(a), remh(a))", ints(1, {2, 7, -20}),
+       [=](array_rep *a) {
+         object x = remh(a);
+         return value(OFint_Ddiv(x, remh(a)));
+       }},
+      {"mod(remh(a), remh(a))", ints(1, {2, 7, -20}),
+       [=](array_rep *a) {
+         object x = remh(a);
+         return value(OFint_Dmod(x, remh(a)));
+       }},
+      {"size(remh(aa))", arrays, [=](array_rep *a) { return value(OFarray_Dsize(A(remh(a)))); }, true},
+      {"high(reml(aa))", arrays, [=](array_rep *a) { return value(OFarray_Dhigh(A(reml(a)))); }, true},
+      {"low(remh(aa))", arrays, [=](array_rep *a) { return value(OFarray_Dlow(A(remh(a)))); }, true},
+      {"empty(remh(aa))", arrays, [=](array_rep *a) { return value(OFarray_Dempty(A(remh(a)))); },
+       true},
+      {"addh(remh(aa), remh(aa))", arrays,
+       [=](array_rep *a) {
+         array_rep *x = A(remh(a));
+         return value(OFarray_Daddh(x, remh(a)));
+       },
+       true},
+      {"string$equal(remh(sa), remh(sa))", strings,
+       [=](array_rep *a) {
+         object x = remh(a);
+         return value(OFstring_Dequal((string)x, (string)remh(a)));
+       }},
+      {"string$similar(reml(sa), reml(sa))", strings,
+       [=](array_rep *a) {
+         object x = reml(a);
+         return value(OFstring_Dsimilar((string)x, (string)reml(a)));
+       }},
+  };
+  auto nested = [](const char *form) -> object (*)(object) {
+    for (const om_entry *e = om_nested; e->name; e++) {
+      if (strcmp(e->name, form) == 0) return (object(*)(object))e->plain;
+    }
+    return nullptr;
+  };
+  // The elements that are inner arrays named by their place at the start,
+  // so that the two runs' distinct cells compare.
+  auto snapshot = [](array_rep *a, const std::vector<array_rep *> &inner) {
+    auto named = [&](ArrayState st) {
+      for (object &e : st.elts) {
+        for (size_t k = 0; k < inner.size(); k++) {
+          if (e == W(inner[k])) e = -1000 - (object)k;
+        }
+      }
+      return st;
+    };
+    NestedState s{named(state(a)), {}};
+    for (array_rep *i : inner) s.inner.push_back(named(state(i)));
+    return s;
+  };
+  int checked = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.form);
+    object (*f)(object) = nested(c.form);
+    ASSERT_NE(f, nullptr) << "no nested form";
+    array_rep *a = c.make(), *twin = c.make();
+    std::vector<array_rep *> inner, twin_inner;
+    if (c.of_arrays) {
+      for (int i = norva::array_low(a); i <= norva::array_high(a); i++) {
+        inner.push_back(A(*norva::array_slot(a, i)));
+        twin_inner.push_back(A(*norva::array_slot(twin, i)));
+      }
+    }
+    object got = f(W(a)), want = c.by_operations(twin);
+    // Macros without a result give 0, addh's operation nothing.
+    if (strncmp(c.form, "add", 3) == 0 || strncmp(c.form, "store", 5) == 0) want = 0;
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(snapshot(a, inner), snapshot(twin, twin_inner));
+    checked++;
+  }
+  // Every form of inline_macros.c is in the table above.
+  int forms = 0;
+  for (const om_entry *e = om_nested; e->name; e++) forms++;
+  EXPECT_EQ(checked, forms);
 }
 
 } // namespace

@@ -911,6 +911,147 @@ TEST_F(Istream, NestedCountsCannotClaimTheSameBytes) {
   close(r);
 }
 
+// ---- elements whose encoding is empty -----------------------------------------------
+
+// A type with a single value encodes nothing: its encode writes no byte and
+// its decode reads none.
+int unit_encode(object, object) {
+  return RET;
+}
+int unit_decode(object) {
+  retval_area[0] = 77;
+  return RET;
+}
+Ops unit_encode_ops{op(unit_encode)};
+Ops unit_decode_ops{op(unit_decode)};
+// array[sequence[unit]] and sequence[array[unit]]
+int seq_unit_encode(object q, object ist) {
+  return OFsequence_Dencode(unit_encode_ops, ptr<sequence_rep>(q), ist);
+}
+int seq_unit_decode(object ist) {
+  return OFsequence_Ddecode(unit_decode_ops, ist);
+}
+int array_unit_encode(object a, object ist) {
+  return OFarray_Dencode(unit_encode_ops, ptr<array_rep>(a), ist);
+}
+int array_unit_decode(object ist) {
+  return OFarray_Ddecode(unit_decode_ops, ist);
+}
+Ops seq_unit_encode_ops{op(seq_unit_encode)}, seq_unit_decode_ops{op(seq_unit_decode)};
+Ops array_unit_encode_ops{op(array_unit_encode)}, array_unit_decode_ops{op(array_unit_decode)};
+
+// What the runtime writes it reads back, however many elements take no
+// bytes and whatever follows, from a file and from a pipe: the counts of
+// such elements are not bounded by the bytes left.
+TEST_F(Istream, ElementsThatEncodeToNothingDecodeWhateverTheirNumber) {
+  for (int n : {0, 1, 3, 1000, 200000}) {
+    // array[3: unit, ...] and sequence[unit, ...] of n elements, "end",
+    // then an array of one such sequence twice and a sequence of one such
+    // array twice (fresh cells, written in full once).
+    auto unit_array = [n] {
+      EXPECT_RET(OFarray_Dfill(3, n, 77));
+      return retval_area[0];
+    };
+    auto unit_sequence = [n] {
+      EXPECT_RET(OFsequence_Dfill(n, 77));
+      return retval_area[0];
+    };
+    object w = writer();
+    EXPECT_RET(OFarray_Dencode(unit_encode_ops, ptr<array_rep>(unit_array()), w));
+    EXPECT_RET(OFsequence_Dencode(unit_encode_ops, ptr<sequence_rep>(unit_sequence()), w));
+    EXPECT_RET(OFstring_Dencode(S("end"), w));
+    ASSERT_RET(OFarray_Dfill(-1, 2, unit_sequence()));
+    EXPECT_RET(OFarray_Dencode(seq_unit_encode_ops, ptr<array_rep>(retval_area[0]), w));
+    ASSERT_RET(OFsequence_Dfill(2, unit_array()));
+    EXPECT_RET(OFsequence_Dencode(array_unit_encode_ops, ptr<sequence_rep>(retval_area[0]), w));
+    close(w);
+    for (bool pipe : {false, true}) {
+      SCOPED_TRACE(std::to_string(n) + (pipe ? " from a pipe" : " from a file"));
+      PipeInput in(pipe ? file_bytes(file) : std::vector<unsigned char>{});
+      object r = pipe ? in.open() : reader();
+      ASSERT_RET(OFarray_Ddecode(unit_decode_ops, r));
+      array_rep *a2 = ptr<array_rep>(retval_area[0]);
+      EXPECT_EQ(norva::array_low(a2), 3);
+      ASSERT_EQ(norva::array_size(a2), n);
+      for (int i = 3; i < 3 + n; i++) ASSERT_EQ(*norva::array_slot(a2, i), 77) << i;
+      ASSERT_RET(OFsequence_Ddecode(unit_decode_ops, r));
+      sequence_rep *q2 = ptr<sequence_rep>(retval_area[0]);
+      ASSERT_EQ(q2->size, n);
+      for (int j = 0; j < n; j++) ASSERT_EQ(q2->elts[j], 77) << j;
+      ASSERT_RET(OFstring_Ddecode(r));
+      EXPECT_EQ(ascii(retval_area[0]), "end");
+      // array[sequence[unit]] of one sequence twice: shared, not copied.
+      ASSERT_RET(OFarray_Ddecode(seq_unit_decode_ops, r));
+      array_rep *s2 = ptr<array_rep>(retval_area[0]);
+      ASSERT_EQ(norva::array_size(s2), 2);
+      EXPECT_EQ(*norva::array_slot(s2, -1), *norva::array_slot(s2, 0));
+      EXPECT_EQ(ptr<sequence_rep>(*norva::array_slot(s2, 0))->size, n);
+      ASSERT_RET(OFsequence_Ddecode(array_unit_decode_ops, r));
+      sequence_rep *a3 = ptr<sequence_rep>(retval_area[0]);
+      ASSERT_EQ(a3->size, 2);
+      EXPECT_EQ(a3->elts[0], a3->elts[1]);
+      EXPECT_EQ(norva::array_size(ptr<array_rep>(a3->elts[1])), n);
+      ASSERT_RET(OFistream_Dempty(r));
+      EXPECT_EQ(retval_area[0], 1);
+      close(r);
+    }
+  }
+}
+
+// s = sequence[a] with a = array[s] holding s: the sequence refers to
+// itself through the array.  From a file its cell is allocated whole; from
+// a pipe it grows as its elements arrive, and the element that refers back
+// gets the cell the sequence ends up in, before and after growing.
+extern object cyc_seq_encode_ops[], cyc_seq_decode_ops[], cyc_array_encode_ops[],
+    cyc_array_decode_ops[];
+int cyc_seq_encode(object q, object ist) {
+  return OFsequence_Dencode(cyc_array_encode_ops + 1, ptr<sequence_rep>(q), ist);
+}
+int cyc_seq_decode(object ist) {
+  return OFsequence_Ddecode(cyc_array_decode_ops + 1, ist);
+}
+int cyc_array_encode(object a, object ist) {
+  return OFarray_Dencode(cyc_seq_encode_ops + 1, ptr<array_rep>(a), ist);
+}
+int cyc_array_decode(object ist) {
+  return OFarray_Ddecode(cyc_seq_decode_ops + 1, ist);
+}
+object cyc_seq_encode_ops[] = {1, op(cyc_seq_encode)};
+object cyc_seq_decode_ops[] = {1, op(cyc_seq_decode)};
+object cyc_array_encode_ops[] = {1, op(cyc_array_encode)};
+object cyc_array_decode_ops[] = {1, op(cyc_array_decode)};
+
+TEST_F(Istream, ASequenceReferredToByItsOwnElementsIsOneCell) {
+  for (int at : {0, 7, 8, 19}) {
+    // 20 elements: empty arrays, and at `at` the array holding the sequence.
+    sequence_rep *q = OFsequence_D__alloc(20);
+    array_rep *back = int_array(1, {0});
+    for (int j = 0; j < 20; j++) q->elts[j] = word(j == at ? back : int_array(1, {}));
+    *norva::array_slot(back, 1) = word(q);
+    object w = writer();
+    EXPECT_RET(cyc_seq_encode(word(q), w));
+    close(w);
+    for (bool pipe : {false, true}) {
+      SCOPED_TRACE(std::to_string(at) + (pipe ? " from a pipe" : " from a file"));
+      PipeInput in(pipe ? file_bytes(file) : std::vector<unsigned char>{});
+      object r = pipe ? in.open() : reader();
+      ASSERT_RET(cyc_seq_decode(r));
+      sequence_rep *q2 = ptr<sequence_rep>(retval_area[0]);
+      ASSERT_EQ(q2->size, 20);
+      for (int j = 0; j < 20; j++) {
+        array_rep *e = ptr<array_rep>(q2->elts[j]);
+        ASSERT_EQ(norva::array_size(e), j == at ? 1 : 0) << j;
+        if (j == at) {
+          EXPECT_EQ(*norva::array_slot(e, 1), word(q2));
+        }
+      }
+      ASSERT_RET(OFistream_Dget__obj(r, 1));
+      EXPECT_EQ(retval_area[0], word(q2)) << "the history holds the sequence's cell";
+      close(r);
+    }
+  }
+}
+
 // Signals of a component's encode or decode pass unchanged.
 TEST_F(Istream, ComponentSignalsPass) {
   Ops oops{op(signal_oops2)};

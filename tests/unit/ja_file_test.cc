@@ -155,6 +155,60 @@ TEST(JaFileOutput, ShiftJisFilesHoldWhatTheEncoderGives) {
   ja_sjis_sse2_only(false);
 }
 
+// Every code, the legal ones 0..0x7E7E among them, is written as the two
+// bytes of ja_jis2sjis (or as its byte below 0x100) whichever path of the
+// flusher takes it: the runs of eight (a whole buffer in one flush), the
+// one-at-a-time tail (a flush after every seven characters), on SSSE3 and
+// on SSE2.  Codes below 0x2121 are where a 16-bit lane's subtraction
+// borrows.
+TEST(JaFileOutput, ShiftJisBytesOfEveryCodeOnEveryPath) {
+  std::vector<unsigned short> codes;
+  std::string expected;
+  for (unsigned c = 0; c <= 0xFFFF; c++) {
+    codes.push_back((unsigned short)c);
+    if (c < 0x100) {
+      expected += (char)c;
+    } else {
+      unsigned s = ja_jis2sjis(c);
+      expected += (char)(s >> 8);
+      expected += (char)s;
+    }
+  }
+  TempDir dir;
+  std::string p = dir.path("out");
+  for (bool sse2_only : {false, true}) {
+    ja_sjis_sse2_only(sse2_only);
+    for (int per_flush : {(int)JA_BUFSIZE, 7}) {
+      SCOPED_TRACE(std::string(sse2_only ? "SSE2" : "SSSE3") + ", flushes of " +
+                   std::to_string(per_flush));
+      ja_file *f = ja_fopen(p.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      for (size_t i = 0; i < codes.size(); i += (size_t)per_flush) {
+        int n = (int)std::min(codes.size() - i, (size_t)per_flush);
+        ASSERT_EQ(ja_fnputs(codes.data() + i, n, f), 0);
+        ASSERT_EQ(ja_fflush(f), 0);
+      }
+      ASSERT_EQ(ja_fclose(f), 0);
+      std::string got = read_bytes(p);
+      EXPECT_EQ(got.size(), expected.size());
+      // The first code whose bytes differ, not two long texts.
+      size_t at = 0;
+      for (unsigned c = 0; c <= 0xFFFF; c++) {
+        size_t n = c < 0x100 ? 1 : 2;
+        if (got.compare(at, n, expected, at, n) != 0) {
+          std::ostringstream bytes;
+          for (size_t k = at; k < at + n && k < got.size(); k++)
+            bytes << " " << std::hex << (unsigned)(unsigned char)got[k];
+          ADD_FAILURE() << "code 0x" << std::hex << c << " written as" << bytes.str();
+          break;
+        }
+        at += n;
+      }
+    }
+  }
+  ja_sjis_sse2_only(false);
+}
+
 TEST(JaFileOutput, AutomaticSystemReadsBackAsShiftJisAfterWriting) {
   TempDir dir;
   ja_file *f = ja_fopen(dir.path("a").c_str(), "wb");
@@ -381,6 +435,48 @@ TEST(JaFileInput, RepositioningStartsTheDecoderOver) {
   EXPECT_EQ(ja_getc(f), 'b');
   EXPECT_EQ(ja_fseek(f, 0, SEEK_CUR), -1); // only from the start
   ja_fclose(f);
+}
+
+// A seek that fails (a pipe) changes nothing: the characters buffered, the
+// one pushed back, a first byte the decoder holds and the ISO-2022-JP mode
+// all carry on.
+TEST(JaFileInput, AFailedRepositioningLeavesTheRecordAsItWas) {
+  struct Case {
+    const char *what;
+    int system;
+    std::string first, second; // sent before and after the failed seeks
+    std::vector<int> chars;
+  } cases[] = {
+      {"buffered and pushed back", JA_SJIS, "abc", "", {'a', 'b', 'c'}},
+      {"a held first byte", JA_SJIS, "a\x82", "\xa0z", {'a', 0x2422, 'z'}},
+      {"double-byte mode", JA_ISO2022JP, "a" + ESC + "$B", "0!", {'a', 0x3021}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Fifo fifo;
+    fifo.write(c.first);
+    ja_file *f = ja_fopen(fifo.path().c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ja_csys csys = {c.system, 'B', 'B'};
+    ja_setcsys(f, &csys);
+    int first = -1;
+    ASSERT_FALSE(waited_for_writer(fifo, [&] { first = ja_getc(f); }));
+    ASSERT_EQ(ja_ungetc(first, f), first);
+    int shift = f->shift;
+    errno = 0;
+    EXPECT_EQ(ja_fseek(f, 0, SEEK_SET), -1);
+    EXPECT_EQ(errno, ESPIPE);
+    ja_fpos pos = {0, 1};
+    EXPECT_EQ(ja_fsetpos(f, &pos), -1);
+    EXPECT_EQ(f->shift, shift);
+    fifo.write(c.second);
+    fifo.close_writer();
+    std::vector<int> got;
+    for (int ch; (ch = ja_getc(f)) != -1;) got.push_back(ch);
+    EXPECT_FALSE(ja_ferror(f));
+    EXPECT_EQ(got, c.chars);
+    ja_fclose(f);
+  }
 }
 
 TEST(JaFileRecords, TwentyInAllThenTooManyOpenFiles) {

@@ -3,7 +3,15 @@
 // ">log 2>&1".
 #include "support.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
+
+extern char **environ;
 
 namespace {
 
@@ -20,6 +28,40 @@ RunResult run_redirected(const std::string &redirections, const std::vector<std:
   std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" " + redirections, probe};
   argv.insert(argv.end(), args.begin(), args.end());
   return run_program(argv);
+}
+
+// The probe with its primary output on a pipe whose reader has gone (as
+// "prog | head -1" leaves it), its error output on the file err_path and
+// the default action for SIGPIPE; the wait status, or -1.
+int run_into_closed_pipe(const std::vector<std::string> &args, const std::string &err_path) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  close(fds[0]);
+  std::vector<std::string> argv = {probe};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char *> argp;
+  for (std::string &a : argv) argp.push_back(a.data());
+  argp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  pid_t pid;
+  int err = posix_spawn(&pid, argp[0], &actions, &attr, argp.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  close(fds[1]);
+  int status = -1;
+  if (err == 0) waitpid(pid, &status, 0);
+  return status;
 }
 
 TEST(ProgramEntry, ClosedStandardStreams) {
@@ -70,6 +112,30 @@ TEST(ProgramEntry, FailureMessageComesAfterTheOutputInOneFile) {
   RunResult r = run_redirected(">" + log + " 2>&1", {"write", file});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(read_bytes(log), "text\nboom\n");
+  EXPECT_EQ(read_bytes(file), "data\n");
+}
+
+// Output that can no longer be written (the reader of the pipe has gone)
+// does not cost the failure its message: the run ends with status 1 and
+// the message, not silently by SIGPIPE.
+TEST(ProgramEntry, FailureMessageSurvivesABrokenPipe) {
+  TempDir dir;
+  std::string err = dir.path("err"), file = dir.path("out.txt");
+  int status = run_into_closed_pipe({"write", file}, err);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(read_bytes(err), "boom\n");
+  EXPECT_EQ(read_bytes(file), "data\n");
+}
+
+// A run ended from inside the runtime (an array$_alloc it cannot signal
+// from, a heap that cannot grow) still writes what the program wrote
+// before its line: to the primary output and to the files it opened.
+TEST(ProgramEntry, AnEndedRunWritesTheOutputBeforeItsLine) {
+  TempDir dir;
+  std::string log = dir.path("log"), file = dir.path("out.txt");
+  RunResult r = run_redirected(">" + log + " 2>&1", {"alloc", file});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(read_bytes(log), "text\nfailure: array$_alloc: bounds out of range\n");
   EXPECT_EQ(read_bytes(file), "data\n");
 }
 

@@ -332,6 +332,94 @@ TEST(StreamText, ResetGoesBackToTheStartWithAFreshDecoder) {
   EXPECT_EQ(retval_area[0], 'a');
 }
 
+// ---- pipes -------------------------------------------------------------------------
+
+// A reset that cannot seek leaves everything as it was: what is buffered,
+// a character looked at, the line count.
+TEST(StreamPipe, AFailedResetLeavesTheInputAsItWas) {
+  Fifo fifo;
+  fifo.write("abc\ndef\nghi\n");
+  object s = open_stream(fifo.path(), "read");
+  ASSERT_NE(s, 0) << pending();
+  int rc = SIG;
+  ASSERT_FALSE(waited_for_writer(fifo, [&] { rc = OFstream_Dgetc(s); }));
+  ASSERT_RET(rc);
+  EXPECT_EQ(retval_area[0], 'a');
+  EXPECT_NOT_POSSIBLE(OFstream_Dreset(s), strerror(ESPIPE));
+  ASSERT_RET(OFstream_Dgetl(s));
+  EXPECT_EQ(U(retval_area[0]), u"bc");
+  EXPECT_EQ(lineno(s), 2);
+  ASSERT_RET(OFstream_Dpeekc(s));
+  EXPECT_EQ(retval_area[0], 'd');
+  EXPECT_NOT_POSSIBLE(OFstream_Dreset(s), strerror(ESPIPE));
+  EXPECT_EQ(lineno(s), 2);
+  fifo.close_writer();
+  EXPECT_EQ(read_lines(s), (std::vector<std::u16string>{u"def", u"ghi"}));
+  EXPECT_EQ(lineno(s), 4);
+}
+
+// Input buffering turned off on a pipe already read from: every byte comes
+// once, in order, those read ahead and those still to come.  The first
+// bytes are in the pipe when the stream first reads, the rest arrive a
+// little later (a C file waiting for a whole block then reads them ahead
+// into a buffer of its own, which turning its buffering off would drop).
+// So when buffering is turned back on.
+TEST(StreamPipe, TurningInputBufferingOffOrOnLosesNoByte) {
+  std::string sent;
+  for (int i = 0; i < 20000; i++) sent += (char)('a' + i % 26 + (i / 26 % 2) * ('A' - 'a'));
+  for (int flips : {1, 3}) {
+    SCOPED_TRACE(flips);
+    Fifo fifo;
+    fifo.write(sent.substr(0, 15000));
+    object s = open_stream(fifo.path(), "read");
+    ASSERT_NE(s, 0) << pending();
+    std::thread rest([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      fifo.write(sent.substr(15000));
+      fifo.close_writer();
+    });
+    std::string got;
+    for (int flip = 0; flip < flips; flip++) {
+      EXPECT_RET(OFstream_Dgetc(s));
+      got += (char)retval_area[0];
+      EXPECT_RET(OFstream_Dset__input__buffered(s, flip % 2 == 1));
+    }
+    std::vector<int> chars = read_chars(s, OFstream_Dgetc, sent.size() + 1);
+    rest.join();
+    for (int c : chars) {
+      if (c != END) got += (char)c;
+    }
+    EXPECT_EQ(got.size(), sent.size());
+    EXPECT_TRUE(got == sent) << "bytes lost or read twice";
+  }
+}
+
+// A read returns as soon as a line has arrived, while the writer keeps the
+// pipe open: a filter or a command interpreter on a pipe answers line by
+// line.  The same with the input unbuffered.
+TEST(StreamPipe, ALineIsReadAsSoonAsItArrives) {
+  for (bool buffered : {true, false}) {
+    SCOPED_TRACE(buffered ? "buffered" : "unbuffered");
+    Fifo fifo;
+    object s = open_stream(fifo.path(), "read");
+    ASSERT_NE(s, 0) << pending();
+    ASSERT_RET(OFstream_Dset__input__buffered(s, buffered));
+    for (const char16_t *line : {u"first", u"second \u2422"}) {
+      std::u16string text = line;
+      fifo.write(text == u"first" ? "first\n" : "second \x82\xa0\n");
+      int rc = SIG;
+      bool waited = waited_for_writer(fifo, [&] { rc = OFstream_Dgetl(s); });
+      ASSERT_FALSE(waited) << "getl waited for more than the line";
+      ASSERT_RET(rc);
+      EXPECT_EQ(U(retval_area[0]), text);
+    }
+    fifo.write("x");
+    bool waited = waited_for_writer(fifo, [&] { EXPECT_RET(OFstream_Dgetc(s)); });
+    EXPECT_FALSE(waited) << "getc waited for more than one character";
+    EXPECT_EQ(retval_area[0], 'x');
+  }
+}
+
 // ---- writing -----------------------------------------------------------------------
 
 TEST(StreamWrite, TextAndImageForms) {
@@ -483,6 +571,16 @@ TEST(StringStream, Output) {
   EXPECT_EQ(contents(s).size(), 100005u);
   EXPECT_RET(OFstream_Dreset(s));
   EXPECT_EQ(contents(s), u"");
+}
+
+// A new string stream has no buffer: empty texts written first must not copy
+// through a null pointer (the sanitizer builds stop on it).
+TEST(StringStream, EmptyTextsOnANewOutputStream) {
+  object s = new_output();
+  EXPECT_RET(OFstream_Dputs(s, S("")));
+  EXPECT_RET(OFstream_Dputl(s, S("")));
+  EXPECT_RET(OFstream_Dputs(s, S("")));
+  EXPECT_EQ(contents(s), u"\n");
 }
 
 // ---- queries and error texts -----------------------------------------------------

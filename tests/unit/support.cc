@@ -2,15 +2,20 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 extern char **environ;
 
@@ -99,6 +104,45 @@ CHeapTaken::CHeapTaken() {
 void CHeapTaken::release() {
   for (void *b : blocks_) free(b);
   blocks_.clear();
+}
+
+Fifo::Fifo() : path_(dir_.path("fifo")) {
+  if (mkfifo(path_.c_str(), 0600) == 0) fd_ = open(path_.c_str(), O_RDWR);
+  EXPECT_GE(fd_, 0) << "no fifo at " << path_;
+}
+
+void Fifo::write(const std::string &bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    ASSERT_GT(n, 0) << "writing the fifo";
+    done += (size_t)n;
+  }
+}
+
+void Fifo::close_writer() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+bool waited_for_writer(Fifo &fifo, const std::function<void()> &read) {
+  std::mutex m;
+  std::condition_variable done_cv;
+  bool done = false, waited = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> lock(m);
+    if (!done_cv.wait_for(lock, std::chrono::seconds(10), [&] { return done; })) {
+      waited = true;
+      fifo.close_writer();
+    }
+  });
+  read();
+  {
+    std::lock_guard<std::mutex> lock(m);
+    done = true;
+  }
+  done_cv.notify_one();
+  watchdog.join();
+  return waited;
 }
 
 void write_bytes(const std::string &path, const std::string &bytes) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,33 @@ public:
 private:
   std::vector<void *> blocks_;
 };
+
+// A named pipe in a fresh directory whose writing end the test holds open
+// (opened for reading and writing, so that the open waits for no reader):
+// a file opened on `path()` reads what `write` sends and then waits for
+// more until `close_writer` (open it before: an open for reading waits for
+// a writer).  `close_writer` may be called from another thread while the
+// test's thread waits in a read.
+class Fifo {
+public:
+  Fifo();
+  ~Fifo() { close_writer(); }
+  Fifo(const Fifo &) = delete;
+  Fifo &operator=(const Fifo &) = delete;
+  const std::string &path() const { return path_; }
+  void write(const std::string &bytes);
+  void close_writer();
+
+private:
+  TempDir dir_;
+  std::string path_;
+  int fd_ = -1;
+};
+
+// Runs `read` with a watchdog: when it has not returned within ten seconds
+// the watchdog closes the fifo's writing end, so that a read waiting for
+// more bytes than were sent ends.  True when the watchdog had to.
+bool waited_for_writer(Fifo &fifo, const std::function<void()> &read);
 
 void write_bytes(const std::string &path, const std::string &bytes);
 std::string read_bytes(const std::string &path);

@@ -26,7 +26,7 @@ class units {
 public:
   du *get(const text &name) {
     du *&d = all_[name];
-    if (!d) d = new_node<du>(name);
+    if (!d) d = du::create(name);
     return d;
   }
   tree_decoder::du_finder finder() {

@@ -213,6 +213,23 @@ int AFstart__up()
     {
       goto except0;
     }
+  OMarray_Daddh(LVa, OMarray_Dsize(LVa));
+  if (OMarray_Dempty(LVa))
+    {
+      signame = SLBOUNDS;
+      goto except0;
+    }
+  OFint_Dunparse(OMint_Dabs(OMint_Dsub(OMarray_Dremh(LVa), 50)));
+  if (AFput__line(retval_area[0]) == SIG)
+    {
+      goto except0;
+    }
+  OMarray_Daddl(LVa, OMint_Dmax(OMarray_Dsize(LVa), OMarray_Dlow(LVa)));
+  OFint_Dunparse(OMint_Dadd(OMarray_Dlow(LVa), OMarray_Dbottom(LVa)));
+  if (AFput__line(retval_area[0]) == SIG)
+    {
+      goto except0;
+    }
     {
       object LVi= 0;
       for (t1 = 10; t1 >= 1; t1 -= 4)
