@@ -5,8 +5,9 @@
 // (gets and getc per line, as the lexer reads) and the rest.
 #include "bench.h"
 
+#include "ce.h"
 #include "p_env.h"
-#include "stand_in_ce.h"
+#include "xlib.h"
 
 #include "stream.h"
 
@@ -73,7 +74,8 @@ int main() {
     for (int i = 0; i < LINES; i++) fprintf(f, "%s\n", source_line(i).c_str());
     fclose(f);
   }
-  frontend_test::stand_in_ce ce;
+  compiler::xlib::init();
+  compiler::ce ce;
   object messages = 0;
   if (OFstream_Dcreate__output() == RET) messages = retval_area[0];
 

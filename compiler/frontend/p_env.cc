@@ -2,7 +2,9 @@
 // body stack and the parse messages with their context line.
 #include "p_env.h"
 
+#include "ce.h"
 #include "runtime_calls.h"
+#include "stuffs.h"
 
 #include <string>
 
@@ -15,12 +17,19 @@ text decimal(int32_t n) {
   return text(s.begin(), s.end());
 }
 
+// A recorded applytype specification makes the unit's name a type keyword.
+void add_type_keyword(p_env &penv, du *d) {
+  penv.add_token(d->name, token::make_typekey(typekey::make_applytype(d)));
+}
+
 } // namespace
 
 // ---- construction and reset ----
 
-void p_env::start(object input, object messages) {
-  bodies_ = std::make_shared<std::vector<body_kind>>();
+p_env::p_env(ce &c, object input, object messages)
+    : tokentab_(std::make_shared<tokentab>(c)), unknown_(c.get_unknown_type()),
+      proctype_(c.get_proc_()), bodies_(std::make_shared<std::vector<body_kind>>()) {
+  set_type_keyword_adder(add_type_keyword);
   errst_ = (void *)(intptr_t)messages;
   open_input(input);
   peek1_ = token::make_eof();
@@ -29,7 +38,8 @@ void p_env::start(object input, object messages) {
   linetoks_.clear();
 }
 
-void p_env::begin_reset(object input, object messages) {
+void p_env::reset(ce &c, object input, object messages) {
+  proctype_ = c.get_proc_();
   errst_ = (void *)(intptr_t)messages;
   open_input(input);
   err_ = 0;
@@ -39,14 +49,12 @@ void p_env::begin_reset(object input, object messages) {
   // eof tokens, which would hide the new input.
   pending_.clear();
   lines_.clear();
-}
-
-void p_env::forget_file() {
-  hacked_ = false;
-  bodies_->clear();
-}
-
-void p_env::finish_reset() {
+  if (!quiet_) {
+    tokentab_->reset(c);
+    hacked_ = false;
+    bodies_->clear();
+    unknown_ = c.get_unknown_type();
+  }
   next_token();
   quiet_ = peek1_.is_eof();
   linetoks_.clear();

@@ -31,8 +31,11 @@
 // one.  Levels: 0 a note, 1 a warning or recovered error (every lexical
 // message and assume), 2 an error; get_err is the highest since the reset.
 //
-// The compilation environment is any type with get_unknown_type, get_proc_
-// and the getters of token.def's TYPE_WORDS.
+// From the compilation environment it takes, at creation and at every
+// reset, the unknown type, the proctype unit and the type words.  While an
+// environment exists, recording an applytype specification (du::add_specs)
+// enters the unit's name as a type keyword into the token table of the
+// central record's parser environment (stuffs::penv).
 #pragma once
 
 #include "clu_call.h"
@@ -47,6 +50,8 @@
 
 namespace compiler {
 
+class ce;
+
 // The kinds of bodies on the body stack.
 enum class body_kind : int32_t {
   if_arm = 0,   // the body of an if or elseif arm (after then)
@@ -59,11 +64,11 @@ class p_env {
 public:
   // create: a new environment on input (a stream), reporting on messages
   // (a stream); reads the first token.
-  template <class CE> p_env(CE &ce, object input, object messages);
+  p_env(ce &c, object input, object messages);
   // Prepares the environment for a new file and reads its first token.
   // The token table is reset unless nothing has happened since the last
   // reset that it would have to undo (quiet).
-  template <class CE> void reset(CE &ce, object input, object messages);
+  void reset(ce &c, object input, object messages);
   // A copy for an included file (input: a stream with a name), sharing the
   // token table, the body stack and the message stream; reads its first
   // token.  Its error level starts from this one's and is its own after.
@@ -136,12 +141,6 @@ public:
 
 private:
   p_env(const p_env &) = default;
-
-  // What create and reset do after the environment's types are set.
-  void start(object input, object messages);
-  void begin_reset(object input, object messages);
-  void forget_file();
-  void finish_reset();
 
   // The context line of a parse message, with its leading line feed.
   text context_line() const;
@@ -228,25 +227,5 @@ bool p_find_a_defn(p_env &env, bool in_cluster);
 // body on the stack).  Reports "looking for a statement" (level 2) on the
 // first skipped token and "resuming parse at this point" (level 0) after.
 bool p_find_a_stmt(p_env &env);
-
-// ---- construction (templates over the compilation environment) ----
-
-template <class CE>
-p_env::p_env(CE &ce, object input, object messages)
-    : tokentab_(std::make_shared<tokentab>(ce)), unknown_(ce.get_unknown_type()),
-      proctype_(ce.get_proc_()) {
-  start(input, messages);
-}
-
-template <class CE> void p_env::reset(CE &ce, object input, object messages) {
-  proctype_ = ce.get_proc_();
-  begin_reset(input, messages);
-  if (!quiet_) {
-    tokentab_->reset(ce);
-    unknown_ = ce.get_unknown_type();
-    forget_file();
-  }
-  finish_reset();
-}
 
 } // namespace compiler

@@ -1,6 +1,8 @@
 // The token table: reserved words, extended syntax, identifiers.
 #include "tokentab.h"
 
+#include "ce.h"
+
 #include <string>
 
 namespace compiler {
@@ -36,6 +38,21 @@ tokentab::tokentab() : words_(500, string_hash, string_equal), recent_(recent_si
 #undef TOKENTAB_DEFN
 #undef TOKENTAB_OP
 #undef TOKENTAB_LIT
+  // clang-format on
+}
+
+void tokentab::reset(ce &c) {
+  unhack();
+  drop_identifiers();
+  // clang-format off
+#define TOKENTAB_TYPE(word, get) bind_type_word(word, token::make_type(c.get()));
+#define TOKENTAB_TYPEKEY(word, key, get)                                                           \
+  bind_type_word(word, token::make_typekey(typekey::make_##key(c.get())));
+#define TOKENTAB_DEFN(word, key, get) add_token(word, token::make_defnkey(defnkey::make_##key(c.get())));
+  TYPE_WORDS(TOKENTAB_TYPE, TOKENTAB_TYPEKEY, TOKENTAB_DEFN, bind_rep();)
+#undef TOKENTAB_TYPE
+#undef TOKENTAB_TYPEKEY
+#undef TOKENTAB_DEFN
   // clang-format on
 }
 

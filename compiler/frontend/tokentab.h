@@ -17,9 +17,6 @@
 // one word a slot): a word in the cache is bound to the cached token in the
 // table, since every change of a binding goes through add_token, which
 // updates the word's slot, or drops identifiers, which empties the cache.
-//
-// The compilation environment is any type with the getters of token.def's
-// TYPE_WORDS (get_int_type, get_array_, ...).
 #pragma once
 
 #include "table.h"
@@ -31,17 +28,19 @@
 
 namespace compiler {
 
+class ce;
+
 class tokentab {
 public:
   // A table with the reserved words only.
   tokentab();
-  // create: the reserved words, then reset with ce.
-  template <class CE> explicit tokentab(CE &ce) : tokentab() { reset(ce); }
+  // create: the reserved words, then reset with c.
+  explicit tokentab(ce &c) : tokentab() { reset(c); }
 
   // Drops the identifiers and the words of extended syntax, keeps the
   // reserved words and the tokens added with add_token, and binds the type
-  // words to ce's types and units.
-  template <class CE> void reset(CE &ce);
+  // words to c's types and units.
+  void reset(ce &c);
 
   // Binds the words of extended syntax (applytype, selector, type_of and
   // monitor, a synonym of cluster).
@@ -79,20 +78,5 @@ private:
   std::vector<recent_word> recent_;
   std::vector<std::pair<token, text>> type_words_;
 };
-
-template <class CE> void tokentab::reset(CE &ce) {
-  unhack();
-  drop_identifiers();
-  // clang-format off
-#define TOKENTAB_TYPE(word, get) bind_type_word(word, token::make_type(ce.get()));
-#define TOKENTAB_TYPEKEY(word, key, get)                                                           \
-  bind_type_word(word, token::make_typekey(typekey::make_##key(ce.get())));
-#define TOKENTAB_DEFN(word, key, get) add_token(word, token::make_defnkey(defnkey::make_##key(ce.get())));
-  TYPE_WORDS(TOKENTAB_TYPE, TOKENTAB_TYPEKEY, TOKENTAB_DEFN, bind_rep();)
-#undef TOKENTAB_TYPE
-#undef TOKENTAB_TYPEKEY
-#undef TOKENTAB_DEFN
-  // clang-format on
-}
 
 } // namespace compiler

@@ -21,10 +21,11 @@
 // not scan AddressSanitizer's fake stacks.
 #include "fuzz_support.h"
 
+#include "ce.h"
 #include "p_env.h"
 #include "runtime_calls.h"
-#include "stand_in_ce.h"
 #include "stream.h"
+#include "xlib.h"
 
 #include <gc.h>
 
@@ -51,16 +52,17 @@ object open_source(const char16_t *coding) {
   return s;
 }
 
-frontend_test::stand_in_ce &ce() {
-  static frontend_test::stand_in_ce c;
-  return c;
+// The compilation environment over the built-in units, made once.
+ce &environment() {
+  static ce *c = (xlib::init(), new ce);
+  return *c;
 }
 
 // Every token to the end, printed; lines never go back.
 void scan_all(uint8_t mode) {
   object in = open_source(codings[(mode & 7) % 5]);
   object messages = clu::call(OFstream_Dcreate__output());
-  p_env env(ce(), in, messages);
+  p_env env(environment(), in, messages);
   if (mode & 8) env.hack();
   int32_t last = 0;
   for (long n = 0;; n++) {
@@ -87,7 +89,7 @@ void scan_all(uint8_t mode) {
 void recover_all(uint8_t mode) {
   object in = open_source(codings[(mode & 7) % 5]);
   object messages = clu::call(OFstream_Dcreate__output());
-  p_env env(ce(), in, messages);
+  p_env env(environment(), in, messages);
   if (mode & 8) env.hack();
   env.begin_body(body_kind::other);
   for (long steps = 0; p_find_a_defn(env, (steps & 1) != 0); steps++) {

@@ -4,9 +4,11 @@
 
 #include "support.h"
 
+#include "module_fixtures.h"
+
+#include "ce.h"
 #include "p_env.h"
 #include "runtime_calls.h"
-#include "stand_in_ce.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +30,19 @@ inline object open_file(const std::string &path, const char16_t *mode) {
   return frontend::open_stream(frontend::parse_file_name(u16(path)), mode);
 }
 
+// A compilation environment over the process's module library.
+struct library_ce {
+  bool library = (module_test::init_library_once(), true); // before c, which needs it
+  compiler::ce c;
+};
+
 // A source file holding `bytes` (in Shift_JIS where not ASCII), opened for
 // reading, and a string stream for the messages, with an environment on
 // them.  The files are closed at the end.
 struct scanned {
   norva_test::TempDir dir;
-  stand_in_ce ce;
+  library_ce library;
+  compiler::ce &ce = library.c;
   clu::ref<void> messages;
   std::vector<clu::ref<void>> files;
   std::unique_ptr<compiler::p_env> env;

@@ -48,11 +48,11 @@ class LexerFixture : public testing::TestWithParam<std::string> {};
 TEST_P(LexerFixture, WritesItsMessagesAndTokens) {
   norva_test::TempDir dir;
   std::string out_path = dir.path("out");
-  frontend_test::stand_in_ce ce;
+  frontend_test::library_ce library;
   object out = open_file(out_path, u"write");
   object in = open_file(data_dir() + "/" + GetParam() + ".clu", u"read");
   {
-    p_env env(ce, in, out);
+    p_env env(library.c, in, out);
     for (int n = 0; n < 10000; n++) {
       token t = env.next_token();
       frontend::put_string(out, frontend_test::u16(line_of(t, env.get_line())));

@@ -126,8 +126,8 @@ TEST(Lookahead, AFailedInputEndsScanningWithFailure) {
   norva_test::TempDir dir;
   norva_test::write_bytes(dir.path("a.clu"), "a\nb\n");
   object in = frontend_test::open_file(dir.path("a.clu"), u"read");
-  frontend_test::stand_in_ce ce;
-  p_env env(ce, in, clu::call(OFstream_Dcreate__output()));
+  frontend_test::library_ce library;
+  p_env env(library.c, in, clu::call(OFstream_Dcreate__output()));
   frontend::close(in);
   try {
     env.next_token(); // scans line 2
@@ -292,12 +292,27 @@ TEST(Reset, AQuietEnvironmentThatWasPeekedIntoStillReadsTheNewInput) {
 
 TEST(Reset, TokensAddedAsKeywordsSurviveResets) {
   scanned s("a\n");
-  du *unit = frontend_test::stand_in_ce::unit(u"mytype");
+  du *unit = du::create(u"mytype");
   token key = token::make_typekey(typekey::make_applytype(unit));
   s->add_token(u"mytype", key);
   s->reset(s.ce, s.another("mytype\n", "c.clu"), s.env_messages());
   EXPECT_EQ(s->get_peek1(), key);
   EXPECT_EQ(spelling(key), "mytype");
+}
+
+TEST(Reset, ARecordedApplytypeIsATypeKeywordOfTheRecordsParser) {
+  scanned s("a\n");
+  ::stuffs record;
+  record.penv = s.env.get();
+  ::stuffs *before = cmpvar::stuffs();
+  cmpvar::set_stuffs(&record);
+  du *unit = du::create(module_test::unique_name("ptype"));
+  unit->add_specs(duspecs::make_applytype(new_node<typeinfo>(seq<opspec *>(), seq<idn *>())));
+  cmpvar::set_stuffs(before);
+  std::string word(unit->name.begin(), unit->name.end());
+  s->reset(s.ce, s.another(word + "[int]\n", "e.clu"), s.env_messages());
+  EXPECT_EQ(s->get_peek1(), token::make_typekey(typekey::make_applytype(unit)));
+  EXPECT_EQ(spelling(s->get_peek1()), word);
 }
 
 TEST(NewEnv, AnIncludedFileHasItsOwnQueueAndLevelAndNamesItselfInMessages) {

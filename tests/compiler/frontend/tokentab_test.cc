@@ -11,7 +11,7 @@
 namespace {
 
 using namespace compiler;
-using frontend_test::stand_in_ce;
+using frontend_test::library_ce;
 
 std::string text_of(const token &t) {
   text s = token_text(t);
@@ -65,32 +65,33 @@ TEST(ReservedWords, BindTheTokensOfTheLanguage) {
 }
 
 TEST(TypeWords, AreBoundToTheTypesAndUnitsOfTheEnvironment) {
-  stand_in_ce ce;
+  library_ce library;
+  ce &ce = library.c;
   tokentab t(ce);
   struct row {
     const char16_t *word;
     token expected;
   };
   const row rows[] = {
-      {u"any", token::make_type(ce.any_)},
-      {u"bool", token::make_type(ce.bool_)},
-      {u"char", token::make_type(ce.char_)},
-      {u"cvt", token::make_type(ce.cvt_)},
-      {u"int", token::make_type(ce.int_)},
-      {u"null", token::make_type(ce.null_)},
-      {u"real", token::make_type(ce.real_)},
-      {u"string", token::make_type(ce.str_)},
-      {u"type", token::make_type(ce.type_)},
-      {u"array", token::make_typekey(typekey::make_clutype(ce.array_))},
-      {u"sequence", token::make_typekey(typekey::make_clutype(ce.seq_))},
-      {u"oneof", token::make_typekey(typekey::make_seltype(ce.oneof_))},
-      {u"record", token::make_typekey(typekey::make_seltype(ce.record_))},
-      {u"struct", token::make_typekey(typekey::make_seltype(ce.struct_))},
-      {u"variant", token::make_typekey(typekey::make_seltype(ce.variant_))},
-      {u"proctype", token::make_typekey(typekey::make_applytype(ce.proc_))},
-      {u"itertype", token::make_typekey(typekey::make_applytype(ce.iter_))},
-      {u"proc", token::make_defnkey(defnkey::make_proc(ce.proc_))},
-      {u"iter", token::make_defnkey(defnkey::make_iter(ce.iter_))},
+      {u"any", token::make_type(ce.get_any_type())},
+      {u"bool", token::make_type(ce.get_bool_type())},
+      {u"char", token::make_type(ce.get_char_type())},
+      {u"cvt", token::make_type(ce.get_cvt_type())},
+      {u"int", token::make_type(ce.get_int_type())},
+      {u"null", token::make_type(ce.get_null_type())},
+      {u"real", token::make_type(ce.get_real_type())},
+      {u"string", token::make_type(ce.get_str_type())},
+      {u"type", token::make_type(ce.get_type_type())},
+      {u"array", token::make_typekey(typekey::make_clutype(ce.get_array_()))},
+      {u"sequence", token::make_typekey(typekey::make_clutype(ce.get_seq_()))},
+      {u"oneof", token::make_typekey(typekey::make_seltype(ce.get_oneof_()))},
+      {u"record", token::make_typekey(typekey::make_seltype(ce.get_record_()))},
+      {u"struct", token::make_typekey(typekey::make_seltype(ce.get_struct_()))},
+      {u"variant", token::make_typekey(typekey::make_seltype(ce.get_variant_()))},
+      {u"proctype", token::make_typekey(typekey::make_applytype(ce.get_proc_()))},
+      {u"itertype", token::make_typekey(typekey::make_applytype(ce.get_iter_()))},
+      {u"proc", token::make_defnkey(defnkey::make_proc(ce.get_proc_()))},
+      {u"iter", token::make_defnkey(defnkey::make_iter(ce.get_iter_()))},
   };
   for (const row &r : rows) {
     std::u16string w = r.word;
@@ -107,11 +108,12 @@ TEST(TypeWords, AreBoundToTheTypesAndUnitsOfTheEnvironment) {
 }
 
 TEST(TokentabReset, DropsIdentifiersAndExtendedWordsAndKeepsAddedTokens) {
-  stand_in_ce ce, other;
+  library_ce first, second;
+  ce &ce = first.c, &other = second.c;
   tokentab t(ce);
   idn *x = t.get_token(u"x").as_idn();
   EXPECT_EQ(t.get_token(u"x").as_idn(), x);
-  token added = token::make_typekey(typekey::make_applytype(stand_in_ce::unit(u"mine")));
+  token added = token::make_typekey(typekey::make_applytype(du::create(u"mine")));
   t.add_token(u"mine", added);
   t.hack();
   t.reset(other);
@@ -119,9 +121,9 @@ TEST(TokentabReset, DropsIdentifiersAndExtendedWordsAndKeepsAddedTokens) {
   EXPECT_TRUE(t.get_token(u"selector").is_idn());
   EXPECT_EQ(t.get_token(u"mine"), added);
   EXPECT_TRUE(t.get_token(u"while").is_stmtkey());
-  EXPECT_EQ(t.get_token(u"int").as_type(), other.int_);
-  EXPECT_FALSE(t.type_word(token::make_type(ce.int_)));
-  EXPECT_EQ(t.type_word(token::make_type(other.int_)), std::optional<text>(u"int"));
+  EXPECT_EQ(t.get_token(u"int").as_type(), other.get_int_type());
+  EXPECT_FALSE(t.type_word(token::make_type(ce.get_int_type())));
+  EXPECT_EQ(t.type_word(token::make_type(other.get_int_type())), std::optional<text>(u"int"));
 }
 
 TEST(Hack, BindsTheFourWordsAndUnhackMakesThemFreshIdentifiers) {
@@ -151,14 +153,15 @@ TEST(Ident, ReplacesAnyBindingWithANewIdentifier) {
 }
 
 TEST(Tokens, PrintTheirTypesAndGeneratorsByUnitName) {
-  stand_in_ce ce;
-  EXPECT_EQ(text_of(token::make_type(ce.int_)), "int");
-  EXPECT_EQ(text_of(token::make_type(ce.any_)), "any");
-  EXPECT_EQ(text_of(token::make_type(ce.type_)), "type");
-  EXPECT_EQ(text_of(token::make_type(ce.cvt_)), "cvt");
-  EXPECT_EQ(text_of(token::make_type(ce.unknown)), "???");
-  EXPECT_EQ(text_of(token::make_typekey(typekey::make_seltype(ce.record_))), "record");
-  EXPECT_EQ(text_of(token::make_defnkey(defnkey::make_iter(ce.iter_))), "iter");
+  library_ce library;
+  ce &ce = library.c;
+  EXPECT_EQ(text_of(token::make_type(ce.get_int_type())), "int");
+  EXPECT_EQ(text_of(token::make_type(ce.get_any_type())), "any");
+  EXPECT_EQ(text_of(token::make_type(ce.get_type_type())), "type");
+  EXPECT_EQ(text_of(token::make_type(ce.get_cvt_type())), "cvt");
+  EXPECT_EQ(text_of(token::make_type(ce.get_unknown_type())), "???");
+  EXPECT_EQ(text_of(token::make_typekey(typekey::make_seltype(ce.get_record_()))), "record");
+  EXPECT_EQ(text_of(token::make_defnkey(defnkey::make_iter(ce.get_iter_()))), "iter");
   EXPECT_EQ(text_of(token::make_expr(exprabs::make_bad())), "???");
   op_token unknown_op{false, u"xor", 1};
   EXPECT_EQ(text_of(token::make_op(&unknown_op)), "cor");
