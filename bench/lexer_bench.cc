@@ -125,6 +125,7 @@ int main() {
               "(%.2fx fgets; getl alone %.2fx), scanning the rest %.2fx",
               tokens, reads * 1e3, reads / t.reference, getl / t.reference,
               (t.ours - reads) / t.reference);
+  OFstream_Dclose(messages);
   unlink(path.c_str());
   return 0;
 }

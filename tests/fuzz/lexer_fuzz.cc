@@ -1,20 +1,20 @@
 // Fuzz target: the lexer and the parser environment over arbitrary bytes.
 // The bytes are written to a scratch file and read through the runtime's
-// stream, so that decoding, CR LF and ^Z are fuzzed too.  Every token is
-// consumed and printed as the context line prints it, with a parse message
-// now and then; the token lines must never decrease and the input must end
-// in eof tokens on ever later lines.  A second environment on the same file
-// runs the two recovery procedures over it as the parser would, and must
-// reach the end.
+// stream, so that decoding, CR LF and ^Z are fuzzed too.  Either every
+// token is consumed and printed as the context line prints it, with a parse
+// message now and then, where the token lines must never decrease and the
+// input must end in eof tokens on ever later lines; or the two recovery
+// procedures run over the input as the parser drives them, and must reach
+// its end.
 //
 // Input: byte 0 chooses the coding system (bits 0-2: sjis, euc-japan,
-// iso-2022-jp, autoconv, noconv), extended syntax from the start (bit 3)
-// and a parse message after every token (bit 4) instead of every 64th; the
-// rest is the source.
+// iso-2022-jp, autoconv, noconv), extended syntax from the start (bit 3),
+// a parse message after every token (bit 4) instead of every 64th, and the
+// recovery procedures (bit 5) instead of the scan; the rest is the source.
 //
 // Identifier and literal nodes go to the run-long store, which is never
-// freed, so the process grows with the tokens it has scanned (about 15 MB a
-// second): runs of a couple of minutes stay under -rss_limit_mb=2048.
+// freed, so the process grows with the tokens it has scanned: some 5 MB a
+// thousand runs, so about ten minutes stay under -rss_limit_mb=2048.
 //
 // Build with clang (-DNORVA_FUZZ=ON); run with
 // ASAN_OPTIONS=detect_stack_use_after_return=0, since the collector does
@@ -59,11 +59,7 @@ ce &environment() {
 }
 
 // Every token to the end, printed; lines never go back.
-void scan_all(uint8_t mode) {
-  object in = open_source(codings[(mode & 7) % 5]);
-  object messages = clu::call(OFstream_Dcreate__output());
-  p_env env(environment(), in, messages);
-  if (mode & 8) env.hack();
+void scan_all(p_env &env, uint8_t mode) {
   int32_t last = 0;
   for (long n = 0;; n++) {
     if (n > 1000000) finding("no end of input", n);
@@ -81,16 +77,11 @@ void scan_all(uint8_t mode) {
       break;
     }
   }
-  OFstream_Dclose(in);
 }
 
 // The recovery procedures as the parser drives them: find a definition,
 // skip its head, find statements until the body ends, then the end.
-void recover_all(uint8_t mode) {
-  object in = open_source(codings[(mode & 7) % 5]);
-  object messages = clu::call(OFstream_Dcreate__output());
-  p_env env(environment(), in, messages);
-  if (mode & 8) env.hack();
+void recover_all(p_env &env) {
   env.begin_body(body_kind::other);
   for (long steps = 0; p_find_a_defn(env, (steps & 1) != 0); steps++) {
     if (steps > 1000000) finding("recovery does not end", steps);
@@ -98,7 +89,23 @@ void recover_all(uint8_t mode) {
     while (p_find_a_stmt(env)) env.next_token();
     if (!env.get_peek1().is_eof()) env.next_token();
   }
+}
+
+void run(uint8_t mode) {
+  object in = open_source(codings[(mode & 7) % 5]);
+  object messages = clu::call(OFstream_Dcreate__output());
+  {
+    p_env env(environment(), in, messages);
+    if (mode & 8) env.hack();
+    if (mode & 32) {
+      recover_all(env);
+    } else {
+      scan_all(env, mode);
+    }
+  }
+  // Open streams are listed until closed, and so kept.
   OFstream_Dclose(in);
+  OFstream_Dclose(messages);
 }
 
 } // namespace
@@ -116,8 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > 1) fwrite(data + 1, 1, size - 1, f);
   fclose(f);
   try {
-    scan_all(data[0]);
-    recover_all(data[0]);
+    run(data[0]);
   } catch (const clu::signal &s) {
     std::u16string m = s.message();
     fprintf(stderr, "lexer_fuzz: signal %s: %s\n", s.what(),

@@ -51,8 +51,10 @@ struct scanned {
     messages = (void *)(intptr_t)clu::call(OFstream_Dcreate__output());
     env = std::make_unique<compiler::p_env>(ce, another(bytes, name), messages.word());
   }
+  // Open streams are listed until closed, and so kept.
   ~scanned() {
     for (const clu::ref<void> &f : files) OFstream_Dclose(f.word());
+    OFstream_Dclose(messages.word());
   }
   compiler::p_env &operator*() { return *env; }
   compiler::p_env *operator->() { return env.get(); }

@@ -127,7 +127,8 @@ TEST(Lookahead, AFailedInputEndsScanningWithFailure) {
   norva_test::write_bytes(dir.path("a.clu"), "a\nb\n");
   object in = frontend_test::open_file(dir.path("a.clu"), u"read");
   frontend_test::library_ce library;
-  p_env env(library.c, in, clu::call(OFstream_Dcreate__output()));
+  object messages = clu::call(OFstream_Dcreate__output());
+  p_env env(library.c, in, messages);
   frontend::close(in);
   try {
     env.next_token(); // scans line 2
@@ -136,6 +137,7 @@ TEST(Lookahead, AFailedInputEndsScanningWithFailure) {
     EXPECT_TRUE(e.is(u"failure"));
     EXPECT_EQ(e.message(), u"unhandled exception: not_possible");
   }
+  frontend::close(messages);
 }
 
 TEST(Bodies, TheStackAnswersWhetherAKindIsOpenAndMustNotUnderflow) {
