@@ -324,9 +324,13 @@ type_ref text_reader::read_type() {
     return make_named(name);
   }
   at_++;
+  if (++nesting_ > LARGEST_NESTING) {
+    fail_at(start, u"types are nested more than " + decimal(LARGEST_NESTING) + u" deep");
+  }
   type_ref t =
       is_selector(name) ? make_selector(name, read_fields()) : make_named(name, read_actuals());
   expect(u"]", u"\"]\" after the parameters of " + name);
+  nesting_--;
   return t;
 }
 
