@@ -7,6 +7,8 @@
 #include "cname.h"
 #include "real.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace compiler {
@@ -74,9 +76,15 @@ text int_expr(int32_t i) {
   return dec(i);
 }
 
+// The C compiler reads the digits as a double, which OFreal_Dlit rounds to
+// a single.  Rarely the shortest digits' double is the midpoint between two
+// singles and rounds to the other (7.038531e-26); nine digits always stand
+// too far from a midpoint for that.
 text real_expr(float r) {
-  char digits[norva::REAL_TEXT_SIZE];
+  char digits[32];
   int n = norva::real_format(r, digits);
+  if ((float)std::strtod(digits, nullptr) != r)
+    n = std::snprintf(digits, sizeof digits, "%.8e", (double)r);
   return to_text(norva::cname::conv_opfun(u"real", u"lit")) + u"(" +
          to_text(std::string_view(digits, (std::size_t)n)) + u")";
 }

@@ -2,8 +2,9 @@
 //
 // nil, true and false are the runtime's NIL, TRUE and FALSE; an int is its
 // decimal text; a real is OFreal_Dlit(<digits>), the digits of the
-// runtime's own unparse.  Characters and strings are 16-bit codes (up to
-// 0x7E7E):
+// runtime's own unparse (nine digits for the rare real whose shortest ones
+// do not read back through a double).  Characters and strings are 16-bit
+// codes (up to 0x7E7E):
 //   - a character is a C character constant of its escape, "'a'", "'\n'",
 //     "'\351'", or, from code 256, the hexadecimal "0x012c" (the C
 //     constant's value is the code itself).  Version 1 writes every code
