@@ -60,8 +60,11 @@ text char_list(const g_env &env, const text &s) {
   return out;
 }
 
-text static_word(bool static_) {
-  return static_ ? u"static " : u"";
+// Static whatever the caller asks: every file numbers its constants from
+// 1, so an external str1 would meet another file's at link, and nothing
+// outside the file names one (the pre-linker defines its own copies).
+text static_word(bool) {
+  return u"static ";
 }
 
 } // namespace

@@ -40,8 +40,9 @@ text x_form(int32_t n, int32_t width, bool upper);
 
 // The C text of a string value (a static constant).
 text string_expr(g_env &env, const text &s);
-// The same; a constant the file defines is static only when static_ is
-// true (an external one can be named from other files).
+// The same.  static_ (false for the texts of debug information and value
+// parameters) does not change the constant, which is static: the numbers
+// restart in every file, so external constants would collide at link.
 text string_expr1(g_env &env, const text &s, bool static_);
 // The constant forms of versions 2 and 3, defined in the file's constant
 // section and entered into the file's literal list.

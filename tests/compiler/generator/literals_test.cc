@@ -149,7 +149,7 @@ TEST_F(Literals, Version3DefinesEachStringOnceAsAStaticRepresentation) {
   EXPECT_EQ(constants(env_), (std::vector<std::string>{
                                  "static STRING_REP(2) str1 = {2, {'o', 'k'}};",
                                  "static STRING_REP(1) str2 = {1, {'x'}};",
-                                 "STRING_REP(6) str3 = {6, {'g', 'l', 'o', 'b', 'a', 'l'}};",
+                                 "static STRING_REP(6) str3 = {6, {'g', 'l', 'o', 'b', 'a', 'l'}};",
                              }));
 }
 
@@ -170,6 +170,20 @@ TEST_F(Literals, AStringKeepsTheTextItWasFirstWrittenWith) {
   env_.set_string_version(2);
   EXPECT_EQ(string_expr(env_, u"ok"), u"((string) &str1)");
   EXPECT_EQ(string_expr(env_, u"new"), u"((string) &sl2)");
+}
+
+// Every file numbers its constants from 1, so an external str1 would meet
+// the next file's str1 at link ("multiple definition"); the pre-linker
+// defines its own copies of the strings it needs, so nothing names a
+// constant from outside its file.
+TEST_F(Literals, ConstantsAreStaticEvenWhereTheCallerAsksOtherwise) {
+  string_expr1(env_, u"v3", false);
+  env_.set_string_version(2);
+  string_expr1(env_, u"v2", false);
+  EXPECT_EQ(constants(env_), (std::vector<std::string>{
+                                 "static STRING_REP(2) str1 = {2, {'v', '3'}};",
+                                 "static string_rep sl2 = {2, 'v', '2'};",
+                             }));
 }
 
 TEST_F(Literals, EachFileDefinesItsOwnFromOne) {
