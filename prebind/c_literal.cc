@@ -67,7 +67,9 @@ void expect(std::u16string_view s, size_t &at, std::u16string_view word) {
 
 size_t read_count(std::u16string_view s, size_t &at) {
   size_t start = at;
-  size_t n = 0;
+  // 64 bits, so that the check sees every digit before a 32-bit size_t
+  // could wrap.
+  uint64_t n = 0;
   while (at < s.size() && is_digit(s[at])) {
     n = n * 10 + (s[at] - u'0');
     if (n > 0x7FFFFFFF) fail(start, "the size is too large");

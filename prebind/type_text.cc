@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cfloat>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -153,7 +151,8 @@ bool read_int(std::u16string_view s, int32_t &out) {
 }
 
 // The word of OFreal_Dlit(<text>): the C compiler reads the text as a
-// double, which real$lit rounds to a single.
+// double, which real$lit rounds to a single.  The shortest digits of the
+// largest real lie above FLT_MAX as a double and round down to it.
 bool read_real(std::u16string_view s, int32_t &out) {
   std::string t;
   for (char16_t c : s) {
@@ -166,7 +165,7 @@ bool read_real(std::u16string_view s, int32_t &out) {
   double d = std::strtod(t.c_str(), &end);
   if (end != t.c_str() + t.size() || errno == ERANGE) return false;
   // The runtime's reals are never infinite, so no literal of one is.
-  if (!(std::fabs(d) <= FLT_MAX)) return false;
+  if (!norva::real_approx(d).ok()) return false;
   out = OFreal_Dlit(d);
   return true;
 }
@@ -325,9 +324,13 @@ type_ref text_reader::read_type() {
     return make_named(name);
   }
   at_++;
+  if (++nesting_ > LARGEST_NESTING) {
+    fail_at(start, u"types are nested more than " + decimal(LARGEST_NESTING) + u" deep");
+  }
   type_ref t =
       is_selector(name) ? make_selector(name, read_fields()) : make_named(name, read_actuals());
   expect(u"]", u"\"]\" after the parameters of " + name);
+  nesting_--;
   return t;
 }
 

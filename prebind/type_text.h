@@ -87,6 +87,11 @@ struct syntax_error {
 // "((string) &str3)"); signals syntax_error when the file has none.
 using string_lookup = std::function<std::u16string(std::u16string_view name)>;
 
+// The deepest nesting of brackets a type text may have: far beyond any
+// program, low enough that the recursive readers and walks of a term stay
+// within the stack.
+constexpr int LARGEST_NESTING = 1000;
+
 // Reads terms from a text, left to right; every reader stops where its
 // term ends.  Signals syntax_error.
 class text_reader {
@@ -117,6 +122,7 @@ private:
   std::u16string_view text_;
   size_t at_;
   string_lookup strings_;
+  int nesting_ = 0; // the brackets open around the type being read
 
   actual read_actual();
   value read_literal(size_t from, size_t to);

@@ -61,6 +61,8 @@ TEST(StringConstant, MalformedConstantsAreRefused) {
       {u"static STRING_REP(2) str1 = {2, {'o', 'k'}}; x", "text after the constant"},
       {u"static STRING_REP(1) str1 = {1, {0x10000}};", "the char code is too large"},
       {u"static string_rep sl1 = {x, 'o'};", "expected a size"},
+      // 2^32 + 1, which a 32-bit size_t wraps to 1.
+      {u"static STRING_REP(4294967297) str1 = {4294967297, {'o'}};", "the size is too large"},
   };
   for (const row &r : rows) {
     try {

@@ -395,7 +395,11 @@ TEST(OpTableText, ValueParametersAreWrittenAsTheirWords) {
                u"/* param_mod_call,apply,PV1_INs,p,s,vparm[-2147483648] vparm['\\n'] vparm[TRUE] "
                u"vparm[NIL] vparm[0x7e7e]*/\n"
                u"/* param_mod_call,apply,PV2_INs,q,s,vparm[OFreal_Dlit(1.5)] "
-               u"vparm[OFreal_Dlit(-0.)] vparm[SLNULL]*/\n"},
+               u"vparm[OFreal_Dlit(-0.)] vparm[SLNULL]*/\n"
+               // The largest real: its shortest digits lie above FLT_MAX as a
+               // double, which the C compiler's literal rounds to it.
+               u"/* param_mod_decl,apply,0,r*/\n"
+               u"/* param_mod_call,apply,PV3_INs,r,s,vparm[OFreal_Dlit(3.4028235e+38)]*/\n"},
   });
   std::vector<std::u16string> lines = op_table_lines(t);
   auto has = [&](std::u16string_view line) {
@@ -403,6 +407,7 @@ TEST(OpTableText, ValueParametersAreWrittenAsTheirWords) {
   };
   EXPECT_TRUE(has(u"static object vp_AF0p[] = {(-2147483647 - 1), 10, 1, 0, 32382};"));
   EXPECT_TRUE(has(u"static object vp_AF0q[] = {1069547520, (-2147483647 - 1), (object) SLNULL};"));
+  EXPECT_TRUE(has(u"static object vp_AF0r[] = {2139095039};"));
 }
 
 TEST(OpTableText, ATableWithNothingToDefineIsTheHeadAlone) {

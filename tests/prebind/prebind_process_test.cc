@@ -120,6 +120,12 @@ TEST(PrebindProcess, FailuresAreOneLineAndLeaveTheTableAsItWas) {
   write_bytes(t.path("a.c"), larger_decl);
   write_bytes(t.path("bad.c"), "/* param_mod_decl,apply,2*/\n");
   write_bytes(t.path("-x.c"), larger_use);
+  // A type nested far deeper than any program's, as a damaged file may
+  // hold: the reader refuses it before its recursion exhausts the stack.
+  const std::string deep_head = "/* param_mod_call,force,PV1_INp,p,";
+  std::string deep = deep_head;
+  for (int i = 0; i < 100000; i++) deep += "array[";
+  write_bytes(t.path("deep.c"), deep + "int*/\n");
   struct row {
     std::vector<std::string> args;
     std::string message;
@@ -130,6 +136,9 @@ TEST(PrebindProcess, FailuresAreOneLineAndLeaveTheTableAsItWas) {
       {{"a.c", "."}, "prebind: cannot read .: Is a directory\n"},
       {{"-x", "a.c"}, "prebind: unknown option -x (usage: prebind [-g] FILE...)\n"},
       {{"a.c", "a.c"}, "prebind: a.c:2: larger is declared again (first at a.c:2)\n"},
+      {{"deep.c"},
+       "prebind: deep.c:1:" + std::to_string(deep_head.size() + 6 * 1000 + 1) +
+           ": types are nested more than 1000 deep\n"},
   };
   for (const row &c : rows) {
     write_bytes(t.path("op-table.c"), "old\n");
@@ -143,7 +152,7 @@ TEST(PrebindProcess, FailuresAreOneLineAndLeaveTheTableAsItWas) {
   EXPECT_EQ(prebind_in(t.dir(), {"a.c", "./-x.c"}).status, 0);
   int files = 0;
   for (const auto &e : fs::directory_iterator(t.dir())) files += e.is_regular_file();
-  EXPECT_EQ(files, 4); // a.c bad.c -x.c op-table.c
+  EXPECT_EQ(files, 5); // a.c bad.c -x.c deep.c op-table.c
 }
 
 TEST(PrebindProcess, ATableThatCannotBeWrittenLeavesNoTemporary) {
