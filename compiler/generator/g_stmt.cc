@@ -190,6 +190,13 @@ void g_declinit(g_env &env, const assn *a, int32_t line, int32_t end_line) {
 void g_assign(g_env &env, const assn *a) {
   const seq<idn *> &names = a->left->as_idns();
   if (names.size() == 1) {
+    // Listed for conversion only when the tagcase of extend mode assigns a
+    // value_ operation's result to an arm variable of type any.
+    if (const decl *d = anyized(a->anyize_decls, names[0])) {
+      text value = g_expr(env, a->right[0]);
+      value = u"anyize(" + param::tid(env, d->type) + u", " + value + u")";
+      return env.get_co().put_assign(vname(env, names[0]->str), value);
+    }
     g_simple_assign(env, names[0], a->right[0]);
   } else if (a->right.size() != 1) {
     g_multi_assign(env, names, a->right);

@@ -301,3 +301,60 @@ TEST_F(Statements, ForceStatementsAreAGeneratorError) {
 }
 
 } // namespace
+
+namespace {
+
+// Extend mode: a tagcase over a cluster type is an if statement over its
+// is_ and value_ operations, with failure when no arm matches.
+TEST_F(Statements, ATagcaseOverAClusterTypeCallsItsOperations) {
+  record_.ce = &types_.env();
+  typespec *t = types_.instance(u"shape");
+  generate(
+      {b.tagcase(b.var(u"s", t), {b.tag({u"a"}, {}, b.d({u"v"}, int_)), b.tag({u"b", u"c"}, {})})},
+      {b.d({u"s"}, t)});
+  record_.ce = nullptr;
+  EXPECT_EQ(body(), (lines{"t1 = LVs;",
+                           "if (OFshape_Dis__a(t1) == SIG)",
+                           "{",
+                           "goto except0;",
+                           "}",
+                           "if (retval_area[0])",
+                           "{",
+                           "object LVv= 0;",
+                           "if (OFshape_Dvalue__a(t1) == SIG)",
+                           "{",
+                           "goto except0;",
+                           "}",
+                           "LVv = retval_area[0];",
+                           "}",
+                           "else",
+                           "{",
+                           "if (OFshape_Dis__b(t1) == SIG)",
+                           "{",
+                           "goto except0;",
+                           "}",
+                           "if (retval_area[0])",
+                           "{",
+                           "t2 = TRUE;",
+                           "}",
+                           "else",
+                           "{",
+                           "if (OFshape_Dis__c(t1) == SIG)",
+                           "{",
+                           "goto except0;",
+                           "}",
+                           "t2 = retval_area[0];",
+                           "}",
+                           "if (t2)",
+                           "{",
+                           "}",
+                           "else",
+                           "{",
+                           "sigarg_area[0] = ((string) &str1);",
+                           "signame = SLFAILURE;",
+                           "return(SIG);",
+                           "}",
+                           "}"}));
+}
+
+} // namespace
