@@ -56,7 +56,7 @@ void g_for_idns(g_env &env, forstmt *f, const std::vector<const idn *> &vars) {
   callee_form callee = g_callee(env, call->apply);
   text iter;
   if (const text *value = std::get_if<text>(&callee)) {
-    iter = u"(*((itertype) " + *value + u"))";
+    iter = u"(*((itertype) " + g_callee_value(env, call, *value) + u"))";
   } else {
     const routine_const &rc = std::get<routine_const>(callee);
     if (rc.kind == const_kind::iter) {

@@ -14,6 +14,8 @@
 
 #include "cname.h"
 
+#include "clu_call.h"
+
 namespace compiler {
 
 namespace {
@@ -156,15 +158,23 @@ void g_typedefn(g_env &env, const typedefn *t) {
 }
 
 void g_definition(g_env &env, const definition *d) {
-  switch (d->tag()) {
-  case definition_tag::apply:
-    return g_applydefn(env, d->as_apply());
-  case definition_tag::cluster:
-    return g_typedefn(env, d->as_cluster());
-  case definition_tag::applytype:
-  case definition_tag::equates:
-  case definition_tag::selector:
-    return;
+  try {
+    switch (d->tag()) {
+    case definition_tag::apply:
+      return g_applydefn(env, d->as_apply());
+    case definition_tag::cluster:
+      return g_typedefn(env, d->as_cluster());
+    case definition_tag::applytype:
+    case definition_tag::equates:
+    case definition_tag::selector:
+      return;
+    }
+  } catch (const compiler_signal &s) {
+    // A signal of the generator's own modules (a name no variable has, a
+    // tag or field the type lacks) does not occur with a checked tree: like
+    // any signal a routine does not handle, it becomes failure.
+    std::string name = s.what();
+    throw clu::failure(u"unhandled exception: " + text(name.begin(), name.end()));
   }
 }
 

@@ -11,7 +11,8 @@
 // generation goes on; a module with one ends with the line "** generator
 // failed ** module name is " (a cluster: "** generate failed ** ...")
 // after an empty line.  An internal fault (a form the checker does not
-// leave) is failure, which abandons the file.
+// leave, a name no variable has) is failure (clu::signal), which abandons
+// the file: the pipeline reports it and deletes the temporary.
 //
 // Every routine is one C function: its two comments, the head, the
 // own-variable set-up, "/* begin body */", the body, "/* end body */", the

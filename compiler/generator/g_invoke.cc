@@ -148,11 +148,19 @@ std::vector<text> g_exprlist(g_env &env, const seq<expr *> &exprs, bool no_copy)
   return out;
 }
 
+text g_callee_value(g_env &env, const invocation *inv, const text &value) {
+  for (const expr *a : inv->args) {
+    if (has_invoke(a)) return reads_own(inv->apply) ? saved(env, value) : value;
+  }
+  return value;
+}
+
 call_text invoke_body(g_env &env, const invocation *inv) {
   callee_form callee = g_callee(env, inv->apply);
   if (const text *value = std::get_if<text>(&callee)) {
+    text routine = g_callee_value(env, inv, *value);
     text args = g_fold_as(call_args(env, inv, true));
-    return {u"(*((proctype)" + *value + u"))(" + args + u")", true, false};
+    return {u"(*((proctype)" + routine + u"))(" + args + u")", true, false};
   }
   const routine_const &rc = std::get<routine_const>(callee);
   switch (rc.kind) {

@@ -32,6 +32,10 @@ std::vector<text> g_exprlist(g_env &env, const seq<expr *> &exprs, bool no_copy)
 // Whether the expression contains an invocation.
 bool has_invoke(const expr *e);
 
+// The routine value a call goes through: an own variable is read before
+// the arguments when one of them calls (the call may change it).
+text g_callee_value(g_env &env, const invocation *inv, const text &value);
+
 // The call text of an invocation: a call that still needs writing (with its
 // test when it can signal), or an inline form.
 struct call_text {

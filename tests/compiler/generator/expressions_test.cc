@@ -227,3 +227,17 @@ TEST_F(Constructors, AConstructorOfAnotherTypeIsAnError) {
 }
 
 } // namespace
+
+namespace {
+
+// The callee is computed before the arguments: an own routine variable
+// changed by a call among them is read first.
+TEST_F(Calls, AnOwnRoutineValueIsReadBeforeArgumentsThatCall) {
+  typespec *pt = b.routine_type(u"proctype", {int_}, {});
+  generate({b.invoke(b.call(b.var(u"f", pt), {b.call(u"g", {})}))}, {}, {}, {b.own({u"f"}, pt)});
+  EXPECT_EQ(body(),
+            (lines{"t1 = WVf;", "if (AFg() == SIG)", "{", "goto except0;", "}",
+                   "if ((*((proctype)t1))(retval_area[0]) == SIG)", "{", "goto except0;", "}"}));
+}
+
+} // namespace

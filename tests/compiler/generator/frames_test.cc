@@ -4,6 +4,7 @@
 #include "bodies_fixture.h"
 
 #include "g_stmt.h"
+#include "clu_call.h"
 #include "own_vars.h"
 
 using namespace gen_test;
@@ -184,6 +185,20 @@ TEST_F(OwnVariables, AnOwnVariableOfTheClusterIsFoundFromItsOperations) {
   generate(t);
   EXPECT_EQ(body(), (lines{"WVn_IN_Cbag = 2;"}));
   EXPECT_EQ(cluster_own::lookup(u"n"), std::nullopt); // forgotten after the cluster
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Frames, AnInternalFaultIsFailure) {
+  try {
+    generate({b.assign({u"nowhere"}, {b.num(1)})});
+    FAIL() << "no failure";
+  } catch (const clu::signal &s) {
+    EXPECT_TRUE(s.is(u"failure"));
+    EXPECT_EQ(s.message(), u"unhandled exception: unknown: nowhere");
+  }
 }
 
 } // namespace
