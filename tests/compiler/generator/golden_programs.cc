@@ -378,14 +378,21 @@ golden_case run_debug() {
               trees b(t);
               lib l(b);
               typespec *ai = t.array_of(l.int_);
-              b.line = 5;
-              seq<stmt *> main{
-                  l.po_decl(), b.declinit(u"a", ai, b.acons(ai, {l.n(1)})),
-                  b.except(l.put(l.str_of(b.call(ai, u"fetch", {l.v(u"a"), l.n(2)}, l.int_))),
-                           {b.when({u"bounds"}, {l.put(u"bounds")})}),
-                  l.put(l.str_of(b.call(ai, u"fetch", {l.v(u"a"), l.n(1)}, l.int_)))};
-              generate_all(
-                  env, {as_definition(at_lines(b.procedure(u"start_up", {}, {}, main), 4, 10))});
+              // One statement at a time, each at its line of the source (the
+              // order in which C++ evaluates arguments is not fixed).
+              b.line = 4;
+              stmt *po = l.po_decl();
+              stmt *a = b.declinit(u"a", ai, b.acons(ai, {l.n(1)}));
+              stmt *fetch = l.put(l.str_of(b.call(ai, u"fetch", {l.v(u"a"), l.n(2)}, l.int_)));
+              b.line = 7;
+              stmt *bounds = l.put(u"bounds");
+              b.line = 7;
+              whenarm *arm = b.when({u"bounds"}, {bounds});
+              stmt *handled = b.except(fetch, {arm});
+              stmt *last = l.put(l.str_of(b.call(ai, u"fetch", {l.v(u"a"), l.n(1)}, l.int_)));
+              generate_all(env,
+                           {as_definition(at_lines(
+                               b.procedure(u"start_up", {}, {}, {po, a, handled, last}), 3, 9))});
             });
           },
           [] { cmpvar::set_debug(true); }};

@@ -4,7 +4,9 @@
 // going into any are wrapped.  The generator reads few types: those of
 // constructors, tagcase objects, declarations and operation references;
 // the others are the unknown type here.  Statements get the lines 1, 2, ...
-// in the order they are made, unless a test sets `line` first.
+// in the order they are made, unless a test sets `line` first; C++ does
+// not fix the order in which it evaluates arguments, so a case whose lines
+// show (the debug form) makes its statements one at a time.
 #pragma once
 
 #include "generator_fixtures.h"

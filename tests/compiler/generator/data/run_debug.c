@@ -14,34 +14,34 @@ static STRING_REP(11) str3 = {11, {'s', 't', 'r', 'e', 'a', 'm', '$', 'p', 'u', 
 static STRING_REP(8) str4 = {8, {'s', 't', 'a', 'r', 't', '_', 'u', 'p'}};
 
 /* begin module */
-/* db_info, routine_begin, proctype, external, 4, 10 */
+/* db_info, routine_begin, proctype, external, 3, 9 */
 /* c_function_name, AFstart__up */
 /* clu_operation_name, start_up */
 int AFstart__up()
 {
-  object LVpo= 0;	/* db_info, var, local, po, LVpo, 11, 5, 10 */
-  object LVa= 0;	/* db_info, var, local, a, LVa, 12, 6, 10 */
+  object LVpo= 0;	/* db_info, var, local, po, LVpo, 11, 4, 8 */
+  object LVa= 0;	/* db_info, var, local, a, LVa, 12, 5, 8 */
   int t1;
   /* begin body */
   nop();
-  /* db_info, line, 5 */
+  /* db_info, line, 4 */
   if (OFstream_Dprimary__output() == SIG)
     {
       ivk_name = ((string) &str1);
-      ivk_line = 5;
+      ivk_line = 4;
       catch_signal(ivk_name, ivk_line);
       goto except0;
     }
   LVpo = retval_area[0];
-  /* db_info, line, 6 */
+  /* db_info, line, 5 */
   t1 = OFarray_D__alloc(1, 1);
   OMarray_Dstore(t1, 1, 1);
   LVa = t1;
-  /* db_info, line, 8 */
+  /* db_info, line, 6 */
   if (OFarray_Dfetch(LVa, 2) == SIG)
     {
       ivk_name = ((string) &str2);
-      ivk_line = 8;
+      ivk_line = 6;
       catch_signal(ivk_name, ivk_line);
       goto except1;
     }
@@ -49,7 +49,7 @@ int AFstart__up()
   if (OFstream_Dputl(LVpo, retval_area[0]) == SIG)
     {
       ivk_name = ((string) &str3);
-      ivk_line = 8;
+      ivk_line = 6;
       catch_signal(ivk_name, ivk_line);
       goto except1;
     }
@@ -58,7 +58,7 @@ int AFstart__up()
     except1:
       if (OMstring_Dequal(signame, SLBOUNDS))
         {
-	  /* db_info, line, 8 */
+	  /* db_info, line, 7 */
 	  nop();
 	    {
 	      /* db_info, line, 7 */
@@ -76,11 +76,11 @@ int AFstart__up()
 	  goto except0;
         }
     }
-  /* db_info, line, 10 */
+  /* db_info, line, 8 */
   if (OFarray_Dfetch(LVa, 1) == SIG)
     {
       ivk_name = ((string) &str2);
-      ivk_line = 10;
+      ivk_line = 8;
       catch_signal(ivk_name, ivk_line);
       goto except0;
     }
@@ -88,12 +88,12 @@ int AFstart__up()
   if (OFstream_Dputl(LVpo, retval_area[0]) == SIG)
     {
       ivk_name = ((string) &str3);
-      ivk_line = 10;
+      ivk_line = 8;
       catch_signal(ivk_name, ivk_line);
       goto except0;
     }
   /* end body */
-  /* db_info, line, 10 */
+  /* db_info, line, 9 */
   return(RET);
 except0:
   catch_failure(ivk_name, ivk_line);
