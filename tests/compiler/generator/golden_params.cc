@@ -335,8 +335,155 @@ golden_case run_params() {
           }};
 }
 
+// ---- a program of two files: the generators' operations ----
+
+// copied, printed, roundtrip, same_any.
+void generic_file(g_env &env) {
+  builtin_where_clauses where;
+  types t;
+  trees b(t);
+  plib l(b);
+  typespec *tt = l.param(u"t");
+  typespec *at = l.array(tt);
+  typespec *pstream = t.instance(u"pstream");
+  typespec *istream = t.instance(u"istream");
+  typespec *file_name = t.instance(u"file_name");
+  seq<decl *> t_formal{l.formal(u"t", l.type_)};
+  auto open = [&](const char16_t *mode) {
+    return b.call(istream, u"open", {l.v(u"name"), b.str(mode)}, istream);
+  };
+  auto close = [&] { return b.invoke(b.call(istream, u"close", {l.v(u"ist")})); };
+  applydefn *copied = l.with_parms(b.procedure(u"copied", {b.d({u"a"}, at)}, {at},
+                                               {b.ret({b.call(at, u"copy", {l.v(u"a")}, at)})}),
+                                   t_formal);
+  applydefn *printed =
+      l.with_parms(b.procedure(u"printed", {b.d({u"x"}, tt), b.d({u"ps"}, pstream)}, {},
+                               {b.invoke(b.call(tt, u"print", {l.v(u"x"), l.v(u"ps")}))}),
+                   t_formal);
+  applydefn *roundtrip =
+      l.with_parms(b.procedure(u"roundtrip", {b.d({u"x"}, tt), b.d({u"name"}, file_name)}, {tt},
+                               {b.declinit(u"ist", istream, open(u"write")),
+                                b.invoke(b.call(tt, u"encode", {l.v(u"x"), l.v(u"ist")})), close(),
+                                b.assign({u"ist"}, {open(u"read")}),
+                                b.declinit(u"y", tt, b.call(tt, u"decode", {l.v(u"ist")}, tt)),
+                                close(), b.ret({l.v(u"y")})}),
+                   t_formal);
+  auto forced = [&](const char16_t *x) { return b.call(l.force(tt), {l.v(x, l.any_)}, tt); };
+  applydefn *same_any = l.with_parms(
+      b.procedure(u"same_any", {b.d({u"a", u"b"}, l.any_)}, {l.bool_},
+                  {b.resignal(b.ret({b.call(tt, u"equal", {forced(u"a"), forced(u"b")}, l.bool_)}),
+                              {u"wrong_type"})}),
+      t_formal);
+  generate_all(env, {as_definition(copied), as_definition(printed), as_definition(roundtrip),
+                     as_definition(same_any)});
+}
+
+void aggregates_file(g_env &env) {
+  builtin_where_clauses where;
+  types t;
+  trees b(t);
+  plib l(b);
+  typespec *ai = l.array(l.int_);
+  typespec *aai = l.array(ai);
+  typespec *si = l.sequence(l.int_);
+  typespec *pt = b.selector(u"struct", {{u"x", l.int_}, {u"y", l.int_}});
+  typespec *rec = b.selector(u"record", {{u"items", ai}, {u"name", l.string_}});
+  typespec *opt = b.selector(u"oneof", {{u"none", t.null_()}, {u"some", l.int_}});
+  typespec *var = b.selector(u"variant", {{u"none", t.null_()}, {u"some", ai}});
+  typespec *pstream = t.instance(u"pstream");
+  typespec *file_name = t.instance(u"file_name");
+  auto v = [&](const char16_t *n) { return l.v(n); };
+  auto b2s = [&](expr *x) { return b.call(u"b2s", {x}, l.string_); };
+  auto i2s = [&](expr *x) { return l.str_of(x); };
+  auto nums = [&](typespec *type, std::initializer_list<int32_t> xs, expr *low = nullptr) {
+    std::vector<expr *> e;
+    for (int32_t x : xs) e.push_back(l.n(x));
+    return b.acons(type, seq<expr *>(e), low);
+  };
+  auto point = [&](int32_t x, int32_t y) {
+    return b.scons(pt, {{{u"x"}, l.n(x)}, {{u"y"}, l.n(y)}});
+  };
+  auto is = [&](typespec *type, const char16_t *op, expr *x, expr *y) {
+    return b2s(b.call(type, op, {x, y}, l.bool_));
+  };
+  auto size = [&](expr *a) { return i2s(b.call(ai, u"size", {a}, l.int_)); };
+  auto fetch = [&](const char16_t *a, int32_t i) {
+    return b.call(aai, u"fetch", {v(a), l.n(i)}, ai);
+  };
+  auto items = [&](const char16_t *r) { return b.call(rec, u"get_items", {v(r)}, ai); };
+  auto same_any = [&](typespec *type, expr *x, expr *y) {
+    return b2s(b.call(l.inst(u"same_any", {l.ty(type)}), {x, y}, l.bool_));
+  };
+
+  applydefn *to_text =
+      b.procedure(u"b2s", {b.d({u"b"}, l.bool_)}, {l.string_},
+                  {b.if_({{v(u"b"), {b.ret({b.str(u"true")})}}}), b.ret({b.str(u"false")})});
+  seq<stmt *> main{
+      l.po_decl(),
+      l.put(l.cat({b.str(u"sequences: "), is(si, u"equal", nums(si, {1, 2}), nums(si, {1, 2})),
+                   b.str(u" "), is(si, u"equal", nums(si, {1, 2}), nums(si, {1, 3}))})),
+      l.put(l.cat({b.str(u"structs: "), is(pt, u"equal", point(1, 2), point(1, 2)), b.str(u" "),
+                   is(pt, u"equal", point(1, 2), point(2, 1))})),
+      l.put(l.cat({b.str(u"oneofs: "),
+                   is(opt, u"equal", b.call(opt, u"make_some", {l.n(3)}, opt),
+                      b.call(opt, u"make_some", {l.n(3)}, opt)),
+                   b.str(u" "),
+                   is(opt, u"equal", b.call(opt, u"make_some", {l.n(0)}, opt),
+                      b.call(opt, u"make_none", {b.nil()}, opt))})),
+      b.declinit(u"a", ai, nums(ai, {1, 2, 3})),
+      b.declinit(u"c", ai, nums(ai, {1, 2, 3}, l.n(0))),
+      l.put(l.cat({b.str(u"arrays: similar "), is(ai, u"similar", v(u"a"), nums(ai, {1, 2, 3})),
+                   b.str(u" "), is(ai, u"similar", v(u"a"), v(u"c")), b.str(u", similar1 "),
+                   is(ai, u"similar1", v(u"a"), v(u"a"))})),
+      b.declinit(u"nest", aai, b.acons(aai, {nums(ai, {1}), nums(ai, {2, 3})})),
+      b.declinit(u"deep", aai, b.call(l.inst(u"copied", {l.ty(ai)}), {v(u"nest")}, aai)),
+      b.declinit(u"shallow", aai, b.call(aai, u"copy1", {v(u"nest")}, aai)),
+      b.invoke(b.call(ai, u"addh", {fetch(u"nest", 2), l.n(4)})),
+      l.put(l.cat({b.str(u"copies: deep "), size(fetch(u"deep", 2)), b.str(u", shallow "),
+                   size(fetch(u"shallow", 2))})),
+      b.declinit(u"r", rec, b.scons(rec, {{{u"name"}, b.str(u"r")}, {{u"items"}, nums(ai, {7})}})),
+      b.declinit(u"r2", rec, b.call(rec, u"copy", {v(u"r")}, rec)),
+      b.invoke(b.call(ai, u"addh", {items(u"r"), l.n(8)})),
+      l.put(l.cat({b.str(u"records: similar "), is(rec, u"similar", v(u"r"), v(u"r2")),
+                   b.str(u", copy size "), size(items(u"r2"))})),
+      b.declinit(u"v1", var, b.call(var, u"make_some", {nums(ai, {1, 2})}, var)),
+      b.declinit(u"v2", var, b.call(var, u"copy", {v(u"v1")}, var)),
+      l.put(l.cat({b.str(u"variants: similar "), is(var, u"similar", v(u"v1"), v(u"v2")),
+                   b.str(u", equal "), is(var, u"equal", v(u"v1"), v(u"v2"))})),
+      b.declinit(u"out", l.stream, b.call(l.stream, u"create_output", {}, l.stream)),
+      b.declinit(u"ps", pstream, b.call(pstream, u"create", {v(u"out"), l.n(4), l.n(4)}, pstream)),
+      b.invoke(b.call(pstream, u"set_flat", {v(u"ps"), b.boolean(true)})),
+      b.invoke(b.call(l.inst(u"printed", {l.ty(aai)}), {v(u"nest"), v(u"ps")})),
+      b.invoke(b.call(rec, u"print", {v(u"r"), v(u"ps")})),
+      l.put(l.cat({b.str(u"print: "), b.call(l.stream, u"get_contents", {v(u"out")}, l.string_)})),
+      b.declinit(u"name", file_name,
+                 b.call(file_name, u"parse", {b.str(u"run_aggregates_scratch.bin")}, file_name)),
+      b.declinit(u"back", rec,
+                 b.call(l.inst(u"roundtrip", {l.ty(rec)}), {v(u"r"), v(u"name")}, rec)),
+      b.invoke(b.call(u"delete_file", {v(u"name")})),
+      l.put(l.cat({b.str(u"decoded: "), b.call(rec, u"get_name", {v(u"back")}, l.string_),
+                   b.str(u" "), size(items(u"back")), b.str(u" "),
+                   is(rec, u"similar", v(u"back"), v(u"r"))})),
+      b.declinit(u"x", l.any_, l.any_of(l.v(u"a", ai))),
+      l.put(l.cat({b.str(u"any: "),
+                   is(ai, u"equal", b.call(l.force(ai), {l.v(u"x", l.any_)}, ai), v(u"a")),
+                   b.str(u" "), same_any(l.int_, l.any_of(l.n(3)), l.any_of(l.n(3))), b.str(u" "),
+                   same_any(l.string_, l.any_of(b.str(u"p")), l.any_of(b.str(u"q")))})),
+      b.except(l.put(l.cat({b.str(u"same_any of another type: "),
+                            same_any(l.int_, l.v(u"x", l.any_), l.v(u"x", l.any_))})),
+               {b.when({u"wrong_type"}, {l.put(u"same_any of another type: wrong_type")})})};
+  generate_all(env, {as_definition(to_text), start_up(b, main)});
+}
+
+golden_case run_aggregates() {
+  return {"run_aggregates", [](files &f) {
+            f.file("run_aggregates", aggregates_file);
+            f.file("run_aggregates_generic", generic_file);
+          }};
+}
+
 } // namespace
 
 std::vector<golden_case> gen_test::param_cases() {
-  return {run_params()};
+  return {run_params(), run_aggregates()};
 }
