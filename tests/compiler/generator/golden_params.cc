@@ -78,6 +78,9 @@ struct plib {
   }
 };
 
+// A procedure named with two-byte characters (漢字).
+const text kanji = {0x3441, 0x3b7a};
+
 definition *start_up(trees &b, seq<stmt *> body) {
   return as_definition(b.procedure(u"start_up", {}, {}, body));
 }
@@ -139,7 +142,7 @@ void pile_file(g_env &env) {
                 {b.d({u"x"}, l.int_)}, b.call(ints, u"elements", {r()}),
                 {b.assign({u"line"}, {l.cat({l.v(u"line"), b.str(u" "), l.str_of(l.v(u"x"))})})}),
             b.ret({l.cat({l.v(u"line"), b.str(u" ("), l.str_of(l.v(u"rings")), b.str(u")")})})})},
-      {b.own({u"rings"}, l.int_, l.n(0))});
+      {b.own({u"rings"}, l.int_, b.call(l.int_, u"mul", {l.v(u"n", l.int_), l.n(10)}, l.int_))});
   generate_all(env, {as_definition(pile), as_definition(ring)});
 }
 
@@ -196,12 +199,17 @@ void procs_file(g_env &env) {
       t_formal);
   applydefn *getter = l.with_parms(
       b.procedure(u"getter", {}, {l.routine_type()}, {b.ret({l.force(tt)})}), t_formal);
+  applydefn *twice =
+      l.with_parms(b.procedure(kanji, {b.d({u"x"}, tt)}, {tt},
+                               {b.ret({b.call(tt, u"add", {l.v(u"x"), l.v(u"x")}, tt)})}),
+                   t_formal);
   typespec *small = l.ring(2, u"small");
   applydefn *small_ring =
       b.procedure(u"small_ring", {}, {small}, {b.ret({b.call(small, u"create", {}, small)})});
   generate_all(env, {as_definition(largest), as_definition(tally), as_definition(tagged),
                      as_definition(filled), as_definition(pairs), as_definition(boxed),
-                     as_definition(unboxed), as_definition(getter), as_definition(small_ring)});
+                     as_definition(unboxed), as_definition(getter), as_definition(twice),
+                     as_definition(small_ring)});
 }
 
 void main_file(g_env &env) {
@@ -323,7 +331,9 @@ void main_file(g_env &env) {
           {b.str(u"similar: "),
            b2s(b.call(ai, u"similar", {ints({1, 2}, ai), ints({1, 2}, ai)}, l.bool_)), b.str(u" "),
            b2s(b.call(ai, u"similar", {ints({1, 2}, ai), b.acons(ai, {l.n(1), l.n(2)}, l.n(0))},
-                      l.bool_))}))};
+                      l.bool_))})),
+      l.put(l.cat({b.str(kanji + u"[int](21) = "),
+                   i2s(b.call(l.inst(kanji, {l.ty(l.int_)}), {l.n(21)}, l.int_))}))};
   generate_all(env, {as_definition(to_text), start_up(b, main)});
 }
 
@@ -482,8 +492,38 @@ golden_case run_aggregates() {
           }};
 }
 
+// ---- the debug form ----
+
+// With the debug setting: type descriptions of formals and of instances
+// with value parameters, the type-id lines beside the pre-linker's, own
+// variables of instances with their instance index.
+golden_case param_debug() {
+  return {"param_debug",
+          [](files &f) {
+            f.file("param_debug", [](g_env &env) {
+              builtin_where_clauses where;
+              types t;
+              trees b(t);
+              plib l(b);
+              typespec *tt = l.param(u"t");
+              typespec *ring = t.instance(u"ring", {l.v(u"n", l.int_), b.str(u"r")});
+              b.line = 4;
+              stmt *box = b.declinit(u"a", l.any_, l.any_of(l.v(u"x", tt)));
+              stmt *make = b.declinit(u"r", ring, b.call(ring, u"create", {}, ring));
+              stmt *same = b.ret({b.call(tt, u"equal", {l.v(u"x"), l.v(u"x")}, l.bool_)});
+              applydefn *p =
+                  at_lines(l.with_parms(b.procedure(u"p", {b.d({u"x"}, tt)}, {l.bool_},
+                                                    {box, make, same}, {b.own({u"seen"}, tt)}),
+                                        {l.formal(u"t", l.type_), l.formal(u"n", l.int_)}),
+                           1, 8);
+              generate_all(env, {as_definition(p)});
+            });
+          },
+          [] { cmpvar::set_debug(true); }};
+}
+
 } // namespace
 
 std::vector<golden_case> gen_test::param_cases() {
-  return {run_params(), run_aggregates()};
+  return {run_params(), run_aggregates(), param_debug()};
 }

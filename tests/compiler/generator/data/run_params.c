@@ -54,6 +54,7 @@
 /* built-in param,record$get_x,PV51_INstart__up,start_up,x:int y:int*/
 /* built-in param,array$similar,PV52_INstart__up,start_up,int*/
 /* built-in param,array$similar,PV53_INstart__up,start_up,int*/
+/* param_mod_call,apply,PV54_INstart__up,Š¿Žš,start_up,int*/
 
 #include <norva/norva.h>
 #include <norva/type.h>
@@ -100,6 +101,7 @@ extern object	PV44_INstart__up;
 extern object	PV35_INstart__up;
 extern object	PV26_INstart__up;
 extern object	PV17_INstart__up;
+extern object	PV54_INstart__up;
 extern object	PV45_INstart__up;
 extern object	PV36_INstart__up;
 extern object	PV27_INstart__up;
@@ -158,7 +160,8 @@ static STRING_REP(15) str40 = {15, {'f', 'o', 'r', 'c', 'e', '[', 's', 't', 'r',
 static STRING_REP(23) str41 = {23, {'f', 'o', 'r', 'c', 'e', '[', 'i', 'n', 't', ']', ' ', 'a', 's', ' ', 'a', ' ', 'v', 'a', 'l', 'u', 'e', ':', ' '}};
 static STRING_REP(18) str42 = {18, {'g', 'e', 't', '_', 'x', ' ', 'a', 's', ' ', 'a', ' ', 'v', 'a', 'l', 'u', 'e', ':', ' '}};
 static STRING_REP(9) str43 = {9, {'s', 'i', 'm', 'i', 'l', 'a', 'r', ':', ' '}};
-static STRING_REP(8) str44 = {8, {'s', 't', 'a', 'r', 't', '_', 'u', 'p'}};
+static STRING_REP(14) str44 = {14, {0x3441, 0x3b7a, '[', 'i', 'n', 't', ']', '(', '2', '1', ')', ' ', '=', ' '}};
+static STRING_REP(8) str45 = {8, {'s', 't', 'a', 'r', 't', '_', 'u', 'p'}};
 
 /* begin module */
 /* c_function_name, AFb2s */
@@ -771,10 +774,20 @@ int AFstart__up()
     {
       goto except0;
     }
+  if ((*((proctype)PV54_INstart__up))(21) == SIG)
+    {
+      goto except0;
+    }
+  OFint_Dunparse(retval_area[0]);
+  OFstring_Dconcat(((string) &str44), retval_area[0]);
+  if (OFstream_Dputl(LVpo, retval_area[0]) == SIG)
+    {
+      goto except0;
+    }
   /* end body */
   return(RET);
 except0:
-  out_handler(((string) &str44));
+  out_handler(((string) &str45));
   return(SIG);
 }
 /* end module */

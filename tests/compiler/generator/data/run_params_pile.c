@@ -475,7 +475,11 @@ int IF_IN_Cring(pi)
      param_info *pi;
 {
   /* begin body */
-  WVrings_IN_Cring[pi->clus_own_id] = 0;
+  if (OFint_Dmul((pi->vparms[0]), 10) == SIG)
+    {
+      goto except0;
+    }
+  WVrings_IN_Cring[pi->clus_own_id] = retval_area[0];
   /* end body */
   return(RET);
 except0:

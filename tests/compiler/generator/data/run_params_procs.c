@@ -15,7 +15,9 @@
 /* tid,TV1_INunboxed,unboxed,formal1_*/
 /* param_mod_decl,apply,0,getter*/
 /* param_mod_call,force,formal,getter,formal1_*/
-/* param_mod_call,clop,PV1_INsmall__ring,small_ring,ring[vparm[2] vparm[((string) &str10)]],create,no_param*/
+/* param_mod_decl,apply,1,Š¿Žš*/
+/* param_mod_call,clop,formal,Š¿Žš,formal1_,add,no_param*/
+/* param_mod_call,clop,PV1_INsmall__ring,small_ring,ring[vparm[2] vparm[((string) &str11)]],create,no_param*/
 
 #include <norva/norva.h>
 #include <norva/type.h>
@@ -36,8 +38,9 @@ static STRING_REP(5) str6 = {5, {'p', 'a', 'i', 'r', 's'}};
 static STRING_REP(5) str7 = {5, {'b', 'o', 'x', 'e', 'd'}};
 static STRING_REP(7) str8 = {7, {'u', 'n', 'b', 'o', 'x', 'e', 'd'}};
 static STRING_REP(6) str9 = {6, {'g', 'e', 't', 't', 'e', 'r'}};
-static STRING_REP(5) str10 = {5, {'s', 'm', 'a', 'l', 'l'}};
-static STRING_REP(10) str11 = {10, {'s', 'm', 'a', 'l', 'l', '_', 'r', 'i', 'n', 'g'}};
+static STRING_REP(2) str10 = {2, {0x3441, 0x3b7a}};
+static STRING_REP(5) str11 = {5, {'s', 'm', 'a', 'l', 'l'}};
+static STRING_REP(10) str12 = {10, {'s', 'm', 'a', 'l', 'l', '_', 'r', 'i', 'n', 'g'}};
 
 /* begin module */
 /* c_function_name, AFlargest */
@@ -330,6 +333,27 @@ except0:
 /* end module */
 
 /* begin module */
+/* c_function_name, AF_X34413b7a */
+/* clu_operation_name, Š¿Žš */
+int AF_X34413b7a(pi, LVx)
+     param_info *pi;
+     object LVx;
+{
+  /* begin body */
+  if ((*((proctype)(pi->oplist[0])))(LVx, LVx) == SIG)
+    {
+      goto except0;
+    }
+  retval_area[0] = retval_area[0];
+  return RET;
+  /* end body */
+except0:
+  out_handler(((string) &str10));
+  return(SIG);
+}
+/* end module */
+
+/* begin module */
 /* c_function_name, AFsmall__ring */
 /* clu_operation_name, small_ring */
 int AFsmall__ring()
@@ -343,7 +367,7 @@ int AFsmall__ring()
   return RET;
   /* end body */
 except0:
-  out_handler(((string) &str11));
+  out_handler(((string) &str12));
   return(SIG);
 }
 /* end module */
