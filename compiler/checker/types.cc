@@ -32,8 +32,9 @@ typeabs *constant_form(c_env &env, idn *i, expr *e) {
 }
 
 // The written form of t resolved part by part: its components checked in
-// place, a name replaced by what it stands for.
-typeabs *resolved_form(c_env &env, typeabs *a) {
+// place, a name replaced by what it stands for.  `checked` tells that the
+// parameters of the generator instance it became were checked on the way.
+typeabs *resolved_form(c_env &env, typeabs *a, bool &checked) {
   switch (a->tag()) {
   case typeabs_tag::apply: {
     applytype *p = a->as_apply();
@@ -54,6 +55,7 @@ typeabs *resolved_form(c_env &env, typeabs *a) {
     named_ref *r = a->as_xname();
     if (r->parms.empty()) return c_idn_type(env, r->idn);
     r->parms = c_constlist(env, r->parms);
+    checked = true;
     return c_idn_gen(env, r);
   }
   case typeabs_tag::xsel: {
@@ -93,10 +95,13 @@ typespec *c_type(c_env &env, typespec *t) {
     return t;
   }
   depth_guard level(check_depth);
-  t->typeabs = resolved_form(env, t->typeabs);
+  bool checked = false;
+  t->typeabs = resolved_form(env, t->typeabs, checked);
   interned_type r = env.fix_type(t->typeabs);
   if (r.existed && !env.rechecking_types()) return r.type;
-  if (r.type->typeabs->is_cluster()) c_gen_parms(env, r.type->typeabs->as_cluster());
+  // A name with parameters had them checked to tell a cluster instance
+  // from a routine's: once is enough, so each message comes once.
+  if (r.type->typeabs->is_cluster() && !checked) c_gen_parms(env, r.type->typeabs->as_cluster());
   return r.type;
 }
 

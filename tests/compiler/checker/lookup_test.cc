@@ -147,6 +147,20 @@ TEST_F(Lookup, AnOperationsOwnTypeParameterMustHaveWhatItsWhereClauseRequires) {
             "\tbad parameters to '" + lift + "[..1..]'\n\tbad parameters to '" + lift + "'\n");
 }
 
+TEST_F(Lookup, AWrittenInstanceHasItsParametersCheckedOnce) {
+  // set = cluster [t: type] is ... where t has equal: proctype (t, t) returns (bool)
+  du *set = unit(unique_name("set")), *plain = install_plain();
+  idn *t = type_parm(u"t");
+  typespec *tt = idn_type(cenv, t);
+  t->kind = idnkind::make_type_parm({required(u"equal", ip({tt, tt}, {b}))});
+  install(set, duspecs::make_cluster(new_node<typeinfo>(seq<opspec *>(), seq<idn *>{t})));
+  idn *written = name(set->name.c_str());
+  typespec *st = c_type(cenv, fresh(typeabs::make_xname(
+                                  new_node<named_ref>(written, seq<expr *>{texpr(inst(plain))}))));
+  EXPECT_EQ(st->typeabs->as_cluster()->du, set);
+  EXPECT_EQ(messages(), "\t'" + narrow(plain->name) + "$equal' does not exist\n");
+}
+
 TEST_F(Lookup, AValueParameterDeclaredAnyTakesNoConstant) {
   du *anyp = unit(unique_name("anyp"));
   install(anyp,
