@@ -205,8 +205,12 @@ bool do_specs(stuffs &s, definition_reader &reader, reference_recorder &rec, con
       ok = false;
       continue;
     }
+    // Equates define no module: their record names the proctype unit only
+    // to be filled, and installing it would stamp that unit with this
+    // file's date and kind.
+    if (r.checked.equates) continue;
     install_specs(r.pending, s.kind, when);
-    if (!r.checked.equates) rec.installed(r.checked.user);
+    rec.installed(r.checked.user);
   }
   return ok;
 }

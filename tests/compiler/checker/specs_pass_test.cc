@@ -123,6 +123,24 @@ TEST_F(SpecsPass, AModuleUsingOneDefinedLaterIsInstalledInTheSecondPass) {
   EXPECT_EQ(record.modules, (std::vector<text>{a, b, a}));
 }
 
+TEST_F(SpecsPass, DeferredEquatesAreCheckedAgainAndInstallNothing) {
+  text b = unique_name("b");
+  equate *e = new_node<equate>(
+      id(u"x"), 1,
+      equateval::make_expr(make_expr(exprabs::make_idn(id(b)), cenv.get_unknown_type())));
+  add(definition::make_equates({e}));
+  add(definition::make_apply(routine(b, 2, {})));
+  date before = cenv.get_proc_()->get_pdate();
+  EXPECT_TRUE(do_specs(record, reader, rec, when));
+  EXPECT_EQ(messages(), "");
+  ASSERT_EQ(rec.log.size(), 4u); // equates, b, installed b, equates again
+  EXPECT_EQ(rec.log[2], "installed " + narrow(b));
+  EXPECT_EQ(rec.log[3], "equates(file.spc) ok");
+  EXPECT_EQ(cenv.get_proc_()->get_pdate(), before);
+  // The equate names the module now specified.
+  EXPECT_EQ(id(u"x")->kind->as_constant()->exprabs->as_apply_ref()->du, xlib::lookup(b));
+}
+
 TEST_F(SpecsPass, DefinitionsWithParseErrorsOrCheckErrorsFailTheFile) {
   text p = unique_name("p"), q = unique_name("q"), r = unique_name("r");
   add(definition::make_apply(routine(p, 1, {})), 1);
