@@ -343,6 +343,10 @@ void c_setup_opers(c_env &env, typedefn *t) {
       } else {
         env.err(u"redeclaration of '" + op->idn->str + u"'");
       }
+    } else if (op->idn->str.starts_with(u"%")) {
+      // Renamed when this tree was checked before (the specs pass checks a
+      // deferred definition twice); no source name begins with "%".
+      env.declare(op->idn, idnkind::make_op(op->idn->str));
     } else {
       text hidden = u"%" + op->idn->str;
       env.declare(op->idn, idnkind::make_op(hidden));

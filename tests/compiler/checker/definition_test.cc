@@ -138,6 +138,32 @@ TEST_F(Definitions, AClusterExportsItsListedOperationsWithCvtAsTheAbstractType) 
   EXPECT_EQ(get->type, s->opers[1]->info->type);
 }
 
+TEST_F(Definitions, ACheckedClusterChecksAgainToTheSameSpecification) {
+  // As the specs pass checks a deferred definition: the same tree again,
+  // after the environment was reset keeping its units.
+  text cn = unique_name("c");
+  idn *t = id(u"t");
+  applydefn *create =
+      routine(u"create", 3, {}, {dcl({u"x"}, fresh(typeabs::make_idn(t)))}, {cenv.get_cvt_type()});
+  applydefn *helper = routine(u"helper", 4, {}, {}, {});
+  typedefn *c = cluster(cn, 1, {u"create"}, {create, helper}, {rep_is(cenv.get_int_type(), 2)});
+  c->parms = {dcl({u"t"}, cenv.get_type_type())};
+  c_definition(cenv, definition::make_cluster(c));
+  cenv.end_reset(false);
+  id(cn)->kind = unknown_kind();
+  env.reset1();
+  c_definition(cenv, definition::make_cluster(c));
+  EXPECT_EQ(messages(), "");
+  EXPECT_EQ(helper->idn->str, u"%helper");
+  const typeinfo *s = cluster_specs(unit(cn));
+  ASSERT_EQ(s->opers.size(), 1);
+  const applytype *type = s->opers[0]->info->type->typeabs->as_apply();
+  idn *formal = s->parms[0];
+  EXPECT_EQ(type->args[0], idn_type(cenv, formal));
+  EXPECT_EQ(type->vals[0]->typeabs->as_cluster()->parms[0]->exprabs->as_type_expr(),
+            idn_type(cenv, formal));
+}
+
 TEST_F(Definitions, OperationNamesDefinedTwiceOrNotAtAllAreReported) {
   text cn = unique_name("c");
   applydefn *one = routine(u"op", 3, {}, {}, {}), *two = routine(u"op", 4, {}, {}, {});
