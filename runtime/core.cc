@@ -1,6 +1,7 @@
 // The calling convention's globals, the standard strings, and the routines
 // that generated code calls at the end of a routine or in debug mode.
 #include "rt.h"
+#include "ja_file.h"
 
 #include <gc.h>
 #include <gc/gc_inline.h>
@@ -61,7 +62,10 @@ int not_possible(string message) { return signal(SLNOT_POSSIBLE, message); }
 int not_possible(const char *message) { return not_possible(str_from_cs(message)); }
 
 void end_run(const char *what) {
-  // Plain writes, no formatting: the heap may be exhausted.
+  // What the program wrote comes first, as at any other failure: the
+  // layer's buffers are written out (they need no allocation).  Plain
+  // writes, no formatting: the heap may be exhausted.
+  ja_fflush(nullptr);
   fflush(stdout);
   if (fputs("failure: ", stderr) >= 0 && fputs(what, stderr) >= 0 && fputc('\n', stderr) >= 0)
     fflush(stderr);

@@ -4,7 +4,7 @@
    routine whose unhandled signal becomes a failure.
 
    Build (ROOT is an installation root; scripts/demo does this):
-     NORVAROOT=$ROOT $ROOT/bin/norbind -P "sh $CHECKOUT/scripts/empty-op-table" hello.c -o hello
+     NORVAROOT=$ROOT $ROOT/bin/norbind hello.c -o hello
 */
 #include <norva/norva.h>
 #include <norva/type.h>

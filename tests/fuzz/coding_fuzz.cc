@@ -423,7 +423,11 @@ bytes read_file(const std::string &path) {
 const int vbuf_mode[3] = {0, 1, 2};
 
 // Reads the bytes back through the file layer with the input's buffering
-// and compares with the model fed the blocks that buffering reads.
+// and compares with the model fed the blocks that buffering reads: a
+// refill reads what the descriptor has, which on a regular file is a
+// whole block under line buffering too (a terminal gives a line), and one
+// byte unbuffered.  The blocks matter to automatic detection, which
+// decides per block.
 void read_through_file(const input &in, const unsigned char *data, size_t size) {
   write_file(in_path, data, size);
   ja_file *f = ja_fopen(in_path.c_str(), "r");
@@ -445,10 +449,6 @@ void read_through_file(const input &in, const unsigned char *data, size_t size) 
     size_t n;
     if (in.buffering == 2) {
       n = 1;
-    } else if (in.buffering == 1) {
-      n = 0;
-      while (at + n < size && n < JA_BUFSIZE && data[at + n++] != '\n') {
-      }
     } else {
       n = size - at < (size_t)JA_BUFSIZE ? size - at : (size_t)JA_BUFSIZE;
     }

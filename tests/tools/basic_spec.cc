@@ -4,6 +4,14 @@
 //     writes the reserved module names (an empty first line, then one name
 //     per line, LF ends) that safe mode searches for "\n" name "\n";
 //
+//   basic_spec generic-ops SPEC
+//     writes, for the type generators (array, sequence, record, struct,
+//     oneof, variant), every operation whose instances the pre-linker
+//     writes, one a line: type, operation, the component operation its
+//     where clause requires ("-" for a selector operation with a parameter
+//     of its own) and its count of arguments; the pre-linker's table is
+//     checked against it;
+//
 //   basic_spec check SPEC DECLARED DEFINED EXCLUDED
 //     compares the specifications with the runtime both ways: every
 //     operation and procedure, under the C name the generator gives it, is
@@ -12,8 +20,9 @@
 //     declared entry point is specified unless EXCLUDED names it with its
 //     reason; an operation has a where clause exactly when its entry takes
 //     an operation list, and the clause names the component operation the
-//     list holds; iterators are exactly the entries that take the
-//     iterator's state; the arguments fill the entry's parameters.
+//     list holds, with the type that operation has in every type of the
+//     file without parameters; iterators are exactly the entries that take
+//     the iterator's state; the arguments fill the entry's parameters.
 //
 // The reader knows only the syntax basic.spc uses (the compiler's parser
 // reads the whole language): directives, modules, operation headers with
@@ -81,9 +90,13 @@ std::vector<token> scan(const std::string &text, const std::string &file) {
   return out;
 }
 
+// The texts of a run of tokens.
+using words = std::vector<std::string>;
+
 struct restriction {
   std::string param;
   std::vector<std::string> ops;
+  std::vector<words> types; // the required type of each of ops
 };
 
 struct routine {
@@ -93,6 +106,7 @@ struct routine {
   int args = 0;
   std::vector<std::string> signals;
   std::vector<restriction> where;
+  words type; // the routine's type, as a proctype or itertype
   int line = 0;
 };
 
@@ -103,6 +117,8 @@ struct module {
   module_kind kind;
   std::vector<std::string> parms;
   std::vector<std::string> is_list;
+  // The module's own where clause: a requirement on every instance.
+  std::vector<restriction> where;
   std::vector<routine> ops; // the routine itself for a procedure or iterator
   int line = 0;
 };
@@ -136,6 +152,9 @@ private:
   std::vector<token> t_;
   std::string file_;
   size_t at_ = 0;
+  // After "# extend": the compiler's parser reads selector and applytype as
+  // words only then, and as identifiers after "# normal".
+  bool extended_ = false;
   std::set<std::string> scope_; // the parameters of the module and routine read
   std::vector<std::pair<std::string, int>> names_used_;
 
@@ -157,6 +176,12 @@ private:
     if (k.kind != token::end_of_file) at_++;
     return k;
   }
+  // The tokens read since position from.
+  words since(size_t from) const {
+    words w;
+    for (size_t i = from; i < at_; i++) w.push_back(t_[i].text);
+    return w;
+  }
   void expect(const char *text) {
     if (!is(text)) fail(std::string("expected '") + text + "'");
     next();
@@ -169,6 +194,7 @@ private:
   void directive() {
     expect("#");
     if (!is("extend") && !is("normal")) fail("expected extend or normal after #");
+    extended_ = is("extend");
     next();
   }
 
@@ -224,15 +250,17 @@ private:
   }
 
   // Declarations "a, b: T, c: U" between open and close: the names, one
-  // per argument.
-  std::vector<std::string> decls(const char *close) {
+  // per argument, and in types (when given) the type of each.
+  std::vector<std::string> decls(const char *close, std::vector<words> *types = nullptr) {
     std::vector<std::string> names;
     if (is(close)) return names;
     for (;;) {
       names.push_back(name());
       if (is(":")) {
         next();
+        size_t from = at_;
         type();
+        if (types) types->resize(names.size(), since(from));
       }
       if (!is(",")) break;
       next();
@@ -283,7 +311,9 @@ private:
           next();
         }
         expect(":");
+        size_t from = at_;
         type();
+        r.types.resize(r.ops.size(), since(from));
         if (!is(",") || is("has", 3) || is("in", 3)) break;
         next();
       }
@@ -319,18 +349,32 @@ private:
       expect("]");
     }
     expect("(");
-    r.args = (int)decls(")").size();
+    std::vector<words> arg_types;
+    r.args = (int)decls(")", &arg_types).size();
     expect(")");
+    r.type = {iter ? "itertype" : "proctype", "("};
+    for (size_t k = 0; k < arg_types.size(); k++) {
+      if (k > 0) r.type.push_back(",");
+      r.type.insert(r.type.end(), arg_types[k].begin(), arg_types[k].end());
+    }
+    r.type.push_back(")");
     if (is("returns") || is("yields")) {
+      size_t from = at_;
       bool yields = next().text == "yields";
       if (yields != iter) fail(iter ? "an iterator yields" : "a procedure returns");
       expect("(");
       types(")");
       expect(")");
+      words results = since(from);
+      // "returns ()" is the same type as no results.
+      if (results.size() > 3) r.type.insert(r.type.end(), results.begin(), results.end());
     }
     if (is("signals")) {
+      size_t from = at_;
       next();
       r.signals = exceptions();
+      words signals = since(from);
+      r.type.insert(r.type.end(), signals.begin(), signals.end());
     }
     r.where = where_clause();
     semicolons();
@@ -344,6 +388,8 @@ private:
     m.line = peek().line;
     m.name = name();
     expect("=");
+    if (!extended_ && (is("selector") || is("applytype")))
+      fail("a selector or applytype is read only after # extend");
     std::string k = name();
     if (k == "proc" || k == "iter") {
       m.kind = k == "proc" ? module_kind::proc : module_kind::iter;
@@ -371,7 +417,7 @@ private:
       if (!is(",")) break;
       next();
     }
-    where_clause();
+    m.where = where_clause();
     semicolons();
     while (!is("end")) {
       int line = peek().line;
@@ -512,6 +558,9 @@ void check_module_shape(const module &m, std::vector<std::string> &problems) {
     if (!defined.count(n))
       problems.push_back(m.name + "$" + n + " is listed after is but not defined");
   }
+  if (!m.where.empty())
+    problems.push_back(m.name + " has a where clause of its own: requirements belong on the "
+                                "operations whose entries take an operation list");
 }
 
 void check_where(const module &m, const routine &r, const entry &e,
@@ -552,13 +601,62 @@ void check_entry(const module &m, const routine &r, const entry &e,
                        " parameters, the specification gives it " + std::to_string(given));
 }
 
+// A type as written, with blanks between its words.
+std::string spelled(const words &w) {
+  std::string s;
+  for (size_t k = 0; k < w.size(); k++) {
+    bool tight = k == 0 || w[k] == ")" || w[k] == "]" || w[k] == "," || w[k] == ":" ||
+                 w[k - 1] == "(" || w[k - 1] == "[";
+    if (!tight) s += ' ';
+    s += w[k];
+  }
+  return s;
+}
+
+// Each word of w, with from replaced by to.
+words replaced(words w, const std::string &from, const std::string &to) {
+  for (std::string &x : w)
+    if (x == from) x = to;
+  return w;
+}
+
+// An instance's component may be any type of the file: the type that a
+// where clause requires of an operation, with the component type for the
+// parameter, is that operation's own type in every type without
+// parameters that has it, or the checker refuses the instance.
+void check_requirement_types(const std::vector<module> &modules,
+                             std::vector<std::string> &problems) {
+  std::map<std::string, std::vector<std::pair<std::string, words>>> own; // by operation
+  for (const module &m : modules) {
+    if (m.kind != module_kind::cluster || !m.parms.empty()) continue;
+    for (const routine &r : m.ops) own[r.name].push_back({m.name, replaced(r.type, "cvt", m.name)});
+  }
+  for (const module &m : modules) {
+    for (const routine &r : m.ops) {
+      for (const restriction &q : r.where) {
+        for (size_t k = 0; k < q.ops.size(); k++) {
+          for (const auto &[type_name, w] : own[q.ops[k]]) {
+            if (w != replaced(q.types[k], q.param, type_name))
+              problems.push_back(clu_name(m, r) + " requires " + q.ops[k] + ": " +
+                                 spelled(q.types[k]) + ", which " + type_name + "$" + q.ops[k] +
+                                 " is not: " + spelled(w));
+          }
+        }
+      }
+    }
+  }
+}
+
 int check(const std::string &spec, const std::string &declared_path,
           const std::string &defined_path, const std::string &excluded_path) {
   std::vector<std::string> problems;
   spec_file file = read_spec(spec);
   const std::vector<module> &modules = file.modules;
   std::set<std::string> module_names;
-  for (const module &m : modules) module_names.insert(m.name);
+  for (const module &m : modules) {
+    if (!module_names.insert(m.name).second)
+      problems.push_back(spec + ":" + std::to_string(m.line) + ": " + m.name + " is defined twice");
+  }
   for (const auto &[n, line] : file.names_used) {
     if (!module_names.count(n))
       problems.push_back(spec + ":" + std::to_string(line) + ": the type " + n + " is not defined");
@@ -592,6 +690,7 @@ int check(const std::string &spec, const std::string &declared_path,
         problems.push_back(name + ": its entry " + c + " is not defined by the runtime library");
     }
   }
+  check_requirement_types(modules, problems);
   for (const auto &[c, e] : declared) {
     if (!excluded.count(c) && !specified.count(c))
       problems.push_back(c + " is a CLU-level entry point that the specifications leave out");
@@ -632,6 +731,22 @@ int sysnames(const std::string &spec, const std::string &out) {
   return 0;
 }
 
+int generic_ops(const std::string &spec) {
+  static const std::set<std::string> generators = {"array",  "sequence", "record",
+                                                   "struct", "oneof",    "variant"};
+  for (const module &m : read_spec(spec).modules) {
+    if (!generators.count(m.name)) continue;
+    for (const routine &r : m.ops) {
+      if (!r.where.empty() && !r.where[0].ops.empty()) {
+        std::cout << m.name << " " << r.name << " " << r.where[0].ops[0] << " " << r.args << "\n";
+      } else if (m.kind == module_kind::selector && r.own_parms == 1) {
+        std::cout << m.name << " " << r.name << " - " << r.args << "\n";
+      }
+    }
+  }
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -639,11 +754,13 @@ int main(int argc, char **argv) {
   try {
     if (args.size() == 3 && args[0] == "sysnames") return sysnames(args[1], args[2]);
     if (args.size() == 5 && args[0] == "check") return check(args[1], args[2], args[3], args[4]);
+    if (args.size() == 2 && args[0] == "generic-ops") return generic_ops(args[1]);
   } catch (const read_error &e) {
     std::cout << e.what() << "\n";
     return 2;
   }
   std::cerr << "usage: basic_spec sysnames SPEC OUT\n"
+               "       basic_spec generic-ops SPEC\n"
                "       basic_spec check SPEC DECLARED DEFINED EXCLUDED\n";
   return 2;
 }

@@ -127,4 +127,16 @@ TEST(ProgramEntry, FailureMessageSurvivesABrokenPipe) {
   EXPECT_EQ(read_bytes(file), "data\n");
 }
 
+// A run ended from inside the runtime (an array$_alloc it cannot signal
+// from, a heap that cannot grow) still writes what the program wrote
+// before its line: to the primary output and to the files it opened.
+TEST(ProgramEntry, AnEndedRunWritesTheOutputBeforeItsLine) {
+  TempDir dir;
+  std::string log = dir.path("log"), file = dir.path("out.txt");
+  RunResult r = run_redirected(">" + log + " 2>&1", {"alloc", file});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(read_bytes(log), "text\nfailure: array$_alloc: bounds out of range\n");
+  EXPECT_EQ(read_bytes(file), "data\n");
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 a = cluster [t: type] is similar, size, copy, elements, fetch, gone, low,
 			 print, decode, equal
+	 where t has equal: proctype (t, t) returns (bool)    % on the module
 
     similar = proc (a1, a2: cvt) returns (bool)          % no where clause
 	end similar
@@ -30,7 +31,7 @@ end a
 
 # extend
 
-record = selector [t: type] is get_, get_x, set_, equal
+record = selector [t: type] is get_, get_x, set_, equal, copy
 
     get_ = proc [ft: type] (r: t) returns (ft)
 	end get_
@@ -38,6 +39,9 @@ record = selector [t: type] is get_, get_x, set_, equal
 	end get_x
     set_ = proc [ft: type] (v: ft)                       % the field number and v only
 	end set_
+    copy = proc (r: t) returns (t)                       % not the type of i$copy
+	     where t has copy: proctype (t, t) returns (t)
+	end copy
 
 end record
 
@@ -45,3 +49,17 @@ end record
 
 p = proc (i: int) returns (int)                          % listed as not CLU-level
     end p
+
+a = cluster is twice                                     % a second definition of a
+
+    twice = proc (x: cvt)
+	end twice
+
+end a
+
+i = cluster is copy                                      % a component type
+
+    copy = proc (x: cvt) returns (cvt)
+	end copy
+
+end i

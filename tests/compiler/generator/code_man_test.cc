@@ -1,0 +1,327 @@
+// The code manager: indentation, labels, blocks and their diversions, the
+// function head, the declaration table's first-registration rule, the head
+// comment and its sections, the escaped id string, and the file written
+// through the runtime's stream (Shift_JIS, the profile's line ends, the
+// failures of opening and writing).
+#include "generator_fixtures.h"
+
+#include "code_man.h"
+
+#include "platform/host.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace gen_test;
+
+namespace {
+
+using CodeManLayout = env_fixture;
+using CodeManFile = env_fixture;
+using DosCodeManFile = env_fixture;
+
+// The lines of the file buffer after the head (everything after the last
+// include or head section), for tests of the text alone.
+std::vector<std::string> body_lines(code_man &co) {
+  std::vector<std::string> all;
+  co.for_each_line([&](const text &line) { all.push_back(narrow(line)); });
+  std::size_t glo = 0;
+  while (glo < all.size() && all[glo] != "#include <norva/glo.h>") glo++;
+  return std::vector<std::string>(all.begin() + (long)glo + 1, all.end());
+}
+
+std::vector<std::string> all_lines(code_man &co) {
+  std::vector<std::string> all;
+  co.for_each_line([&](const text &line) { all.push_back(narrow(line)); });
+  return all;
+}
+
+TEST(Indentation, IsTabsOfEightThenBlanks) {
+  struct {
+    int32_t width;
+    const char16_t *text;
+  } cases[] = {{0, u""},      {2, u"  "},       {4, u"    "},  {6, u"      "},  {8, u"\t"},
+               {10, u"\t  "}, {13, u"\t     "}, {16, u"\t\t"}, {18, u"\t\t  "}, {-2, u""}};
+  for (const auto &c : cases) EXPECT_EQ(indentation(c.width), text(c.text)) << c.width;
+}
+
+TEST_F(CodeManLayout, BlocksNestInTheGnuLayoutWithDeclarationsAfterTheirBrace) {
+  code_man &co = env_.get_co();
+  co.begin_func(u"AFp");
+  co.flush_arg();
+  co.begin_block();
+  co.putl(u"a;");
+  co.put_if(u"x");
+  co.begin_block();
+  co.putl(u"b;");
+  co.declare(u"object LVinner= 0;");
+  co.put_while(u"y");
+  co.begin_block();
+  co.put_label(u"yield1");
+  co.putl(u"c;");
+  co.end_block();
+  co.end_block();
+  co.declare(u"int t1;");
+  co.put_label(u"except0");
+  co.end_block();
+  co.end_func();
+  EXPECT_EQ(body_lines(co), (std::vector<std::string>{
+                                "int AFp()",
+                                "{",
+                                "  int t1;",
+                                "  a;",
+                                "  if (x)",
+                                "    {",
+                                "      object LVinner= 0;",
+                                "      b;",
+                                "      while (y)",
+                                "        {",
+                                "\tyield1:",
+                                "\t  c;",
+                                "        }",
+                                "    }",
+                                "except0:",
+                                "}",
+                            }));
+  EXPECT_EQ(co.depth(), 1);
+  EXPECT_EQ(co.get_indent(), 0);
+}
+
+TEST_F(CodeManLayout, HeadDeclaresEachArgumentInTheOldStyle) {
+  code_man &co = env_.get_co();
+  co.begin_func(u"AFnone");
+  co.flush_arg();
+  co.end_func();
+  co.begin_func(u"AFit");
+  co.add_arg(u"bool", u"", u"init", u"", u"");
+  co.add_arg(u"int", u"**", u"ivarp", u"", u"");
+  co.add_arg(u"object", u"", u"LVs", u"", u"\t/* c */");
+  co.flush_arg();
+  co.end_func();
+  EXPECT_EQ(body_lines(co), (std::vector<std::string>{"int AFnone()", "int AFit(init, ivarp, LVs)",
+                                                      "     bool init;", "     int **ivarp;",
+                                                      "     object LVs;\t/* c */"}));
+}
+
+TEST_F(CodeManLayout, IteratorLinesGoToTheFileAndTheRoutineDeclarations) {
+  code_man &co = env_.get_co();
+  co.putl(u"/* c_function_name, AFit */");
+  co.begin_func(u"AFit");
+  co.flush_arg();
+  co.begin_block();
+  co.declare(u"object LVx= 0;");
+  co.putl(u"/* begin body */");
+  co.begin_block();
+  co.end_block();
+  co.iter_top(u"if (init)");
+  co.iter_def(u"#define INV_TOP 2");
+  co.end_block();
+  co.end_func();
+  EXPECT_EQ(body_lines(co),
+            (std::vector<std::string>{"/* c_function_name, AFit */", "#define INV_TOP 2",
+                                      "int AFit()", "{", "  object LVx= 0;", "  if (init)",
+                                      "  /* begin body */", "    {", "    }", "}"}));
+}
+
+TEST_F(CodeManLayout, BracketsOutOfOrderFailTheFile) {
+  code_man &co = env_.get_co();
+  EXPECT_THROW(co.declare(u"x"), clu::signal);
+  EXPECT_THROW(co.iter_top(u"x"), clu::signal);
+  EXPECT_THROW(co.end_func(), clu::signal);
+  try {
+    co.end_func();
+  } catch (const clu::signal &s) {
+    EXPECT_TRUE(s.is(u"failure"));
+  }
+}
+
+TEST_F(CodeManLayout, AFileWithoutSectionsHasTheIncludesAndItsText) {
+  code_man &co = env_.get_co();
+  co.putl(u"/* end module */");
+  EXPECT_EQ(all_lines(co),
+            (std::vector<std::string>{"/* Generated by norva (version 1.99.2) */", "",
+                                      "#include <norva/norva.h>", "#include <norva/type.h>",
+                                      "#include <norva/glo.h>", "/* end module */"}));
+}
+
+TEST_F(CodeManLayout, TheHeadHoldsTypeThenClusterThenPrelinkerLines) {
+  code_man &co = env_.get_co();
+  co.info(u" i1");
+  co.rinfo(u" r1");
+  co.tinfo(u" t1");
+  co.info(u" i2");
+  co.tinfo(u" t2");
+  std::vector<std::string> lines = all_lines(co);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 6),
+            (std::vector<std::string>{"/* t1*/", "/* t2*/", "/* r1*/", "/* i1*/", "/* i2*/"}));
+}
+
+TEST_F(CodeManLayout, TheOptionLineNamesDebugAndTheOptimisation) {
+  struct {
+    bool debug;
+    int optimize; // 0 off, 1 space, 2 time
+    const char *line;
+  } cases[] = {{false, 0, "#none"},
+               {true, 0, "/* option, debug */"},
+               {true, 1, "/* option, debug, optimize space */"},
+               {false, 2, "/* option, optimize time */"},
+               {false, 1, "/* option, optimize space */"}};
+  for (const auto &c : cases) {
+    cmpvar::set_debug(c.debug);
+    if (c.optimize == 0) cmpvar::set_not_optimize();
+    if (c.optimize == 1) cmpvar::set_optimize_space();
+    if (c.optimize == 2) cmpvar::set_optimize_time();
+    std::vector<std::string> lines = all_lines(env_.get_co());
+    EXPECT_EQ(lines[1], std::string(c.line) == "#none" ? "" : c.line);
+  }
+}
+
+TEST_F(CodeManLayout, TheFirstRegistrationOfANameIsKept) {
+  code_man &co = env_.get_co();
+  co.static_(u"bool", u"", u"IV_IN_Cq", u" = FALSE");
+  co.extern_(u"object", u"", u"IV_IN_Cq", u"[]");
+  co.extern_(u"int", u"", u"AFp", u"()");
+  co.static_(u"int", u"", u"AFp", u"");
+  std::vector<std::string> lines = all_lines(co);
+  std::vector<std::string> decls;
+  for (const std::string &l : lines) {
+    if (l.starts_with("extern ") || l.starts_with("static ")) decls.push_back(l);
+  }
+  // AFp: code sum 65+70+112 = 247; IV_IN_Cq: 73+86+95+73+78+95+67+113 = 680, bucket 168.
+  EXPECT_EQ(decls,
+            (std::vector<std::string>{"static bool\tIV_IN_Cq = FALSE;", "extern int\tAFp();"}));
+}
+
+TEST_F(CodeManLayout, DeclarationsComeByBucketAndNewestFirstInABucket) {
+  code_man &co = env_.get_co();
+  // Sums modulo 256: AFab and AFba 74, AFzy 122, AFa 200.
+  for (const char16_t *n : {u"AFa", u"AFzy", u"AFab", u"AFba"}) co.extern_(u"int", u"", n, u"()");
+  std::vector<std::string> decls;
+  for (const std::string &l : all_lines(co)) {
+    if (l.starts_with("extern ")) decls.push_back(l);
+  }
+  EXPECT_EQ(decls, (std::vector<std::string>{"extern int\tAFba();", "extern int\tAFab();",
+                                             "extern int\tAFzy();", "extern int\tAFa();"}));
+}
+
+TEST_F(CodeManLayout, TheIdTextIsEscapedIntoItsStringLiteral) {
+  struct {
+    text id;
+    const char *literal;
+  } cases[] = {
+      {u"v1.0", "v1.0"},
+      {u"say \"hi\"", "say \\\"hi\\\""},
+      {u"a\\b", "a\\\\b"},
+      {u"tab\there\nnl", "tab\\there\\nnl"},
+      {text{u'x', 1, 0x7f}, "x\\001\\177"},
+      {text{0xe9}, "\\351"},
+      // A two-byte character in its Shift_JIS bytes: 0x95 0x5C, whose second
+      // byte would read as a backslash.
+      {text{0x493d}, "\\225\\\\"},
+      {text{u'?', u'?', u'='}, "?\?="},
+  };
+  for (const auto &c : cases) {
+    record_.id_string = c.id;
+    std::vector<std::string> lines = all_lines(env_.get_co());
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[5], "");
+    EXPECT_EQ(lines[6], "static char id[] = \"" + std::string(c.literal) + "\";");
+  }
+  record_.id_string.clear();
+  EXPECT_EQ(all_lines(env_.get_co()).size(), 5u);
+}
+
+TEST_F(CodeManLayout, ResetReturnsToANewFile) {
+  code_man &co = env_.get_co();
+  co.tinfo(u" t");
+  co.extern_(u"int", u"", u"AFp", u"()");
+  co.const_(u"static STRING_REP(1) str1 = {1, {'p'}};");
+  co.begin_func(u"AFp");
+  co.add_arg(u"object", u"", u"LVx", u"", u"");
+  co.begin_block();
+  co.reset();
+  EXPECT_EQ(co.depth(), 1);
+  EXPECT_EQ(co.get_indent(), 0);
+  EXPECT_EQ(all_lines(co).size(), 5u);
+  co.begin_func(u"AFq");
+  co.flush_arg();
+  co.end_func();
+  EXPECT_EQ(body_lines(co), (std::vector<std::string>{"int AFq()"}));
+}
+
+// ---- the written file ----
+
+std::string written(code_man &co, const std::string &path) {
+  co.flush(path_name(path));
+  return norva_test::read_bytes(path);
+}
+
+TEST_F(CodeManFile, IsWrittenInShiftJisWithTheProfilesLineEnds) {
+  norva_test::TempDir dir;
+  code_man &co = env_.get_co();
+  co.putl(text(u"/* ") + text{0x493d, 0x3c28} + u" */");
+  std::string bytes = written(co, dir.path("f._b_"));
+  EXPECT_TRUE(bytes.ends_with("\n/* \x95\x5c\x8e\xa6 */\n")) << bytes;
+  EXPECT_EQ(bytes.find('\r'), std::string::npos);
+}
+
+TEST_F(DosCodeManFile, IsWrittenWithCrLfUnderTheDosProfile) {
+  if (!norva::host::dos_profile()) GTEST_SKIP() << "needs NORVA_PLATFORM=dos";
+  // A relative name: the temporary directory's entry is no 8.3 name.
+  norva_test::TempDir dir;
+  std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.dir());
+  code_man &co = env_.get_co();
+  co.putl(u"\n/* begin module */");
+  std::string bytes = written(co, "f._b_");
+  std::filesystem::current_path(previous);
+  EXPECT_TRUE(bytes.starts_with("/* Generated by norva (version 1.99.2) */\r\n\r\n#include"));
+  EXPECT_TRUE(bytes.ends_with("<norva/glo.h>\r\n\r\n/* begin module */\r\n")) << bytes;
+}
+
+TEST_F(CodeManFile, ReplacesAnEarlierFileAndHoldsLongTexts) {
+  norva_test::TempDir dir;
+  std::string path = dir.path("f._b_");
+  norva_test::write_bytes(path, std::string(200000, '@'));
+  code_man &co = env_.get_co();
+  for (int i = 0; i < 5000; i++) co.putl(u"line " + dec(i) + u" of a text longer than one chunk;");
+  std::string bytes = written(co, path);
+  EXPECT_EQ(bytes.find('@'), std::string::npos);
+  EXPECT_TRUE(bytes.ends_with("line 4999 of a text longer than one chunk;\n"));
+  EXPECT_NE(bytes.find("\nline 2500 of a text longer than one chunk;\n"), std::string::npos);
+}
+
+TEST_F(CodeManFile, AFileThatCannotBeOpenedIsNotPossibleAndNothingIsWritten) {
+  norva_test::TempDir dir;
+  std::string path = dir.path("missing/f._b_");
+  try {
+    env_.get_co().flush(path_name(path));
+    ADD_FAILURE() << "no signal";
+  } catch (const clu::signal &s) {
+    EXPECT_TRUE(s.is(u"not_possible"));
+    EXPECT_FALSE(s.message().empty());
+  }
+  EXPECT_FALSE(std::ifstream(path).good());
+}
+
+TEST_F(CodeManFile, AFailedWriteIsNotPossible) {
+  code_man &co = env_.get_co();
+  for (int i = 0; i < 20000; i++) co.putl(u"a line that fills the device;");
+  try {
+    co.flush(path_name("/dev/full"));
+    ADD_FAILURE() << "no signal";
+  } catch (const clu::signal &s) {
+    EXPECT_TRUE(s.is(u"not_possible")) << s.what();
+  }
+}
+
+TEST_F(CodeManFile, EndAllWritesTheEnvironmentsFile) {
+  norva_test::TempDir dir;
+  std::string path = dir.path("out._b_");
+  env_.reset(errors_.word(), path_name(path));
+  env_.get_co().putl(u"/* end module */");
+  env_.end_all();
+  EXPECT_TRUE(norva_test::read_bytes(path).ends_with("<norva/glo.h>\n/* end module */\n"));
+}
+
+} // namespace
