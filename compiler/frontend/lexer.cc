@@ -1,0 +1,524 @@
+// The lexer: reading the source a line at a time and the scanners of
+// words, numbers, literals, escapes, operators and comments.
+#include "p_env.h"
+
+#include "int.h"
+#include "real.h"
+#include "rt.h"
+
+namespace compiler {
+
+namespace {
+
+// The stop string of a line read (kept by the collector: static data).
+string newline_stop() {
+  static string stop = norva::str_ascii("\n");
+  return stop;
+}
+
+// A signal of the input other than end_of_file ends scanning with failure.
+void end_of_file_or_fail() {
+  clu::signal s = clu::signal::pending();
+  if (!s.is(u"end_of_file")) throw clu::unhandled(s);
+}
+
+constexpr char16_t LF = u'\n';
+
+// The token of an mchar character alone.
+token alone(const mchar_kind &m) {
+  token t;
+  std::visit(
+      [&](const auto &p) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(p)>, token>) t = p;
+      },
+      m.payload);
+  return t;
+}
+
+token op(const char16_t *name, bool neg = false) {
+  return token::make_op(operator_record(name, neg));
+}
+
+// The operators of more than one character, made once.
+struct long_operators {
+  token power = op(u"power"), mod = op(u"mod"), concat = op(u"concat"), le = op(u"le"),
+        ge = op(u"ge"), not_equal = op(u"equal", true), not_lt = op(u"lt", true),
+        not_le = op(u"le", true), not_gt = op(u"gt", true), not_ge = op(u"ge", true);
+};
+const long_operators &long_ops() {
+  static const long_operators ops;
+  return ops;
+}
+
+// For each ASCII code that continues a word (a letter or a digit), the
+// character the word gets; 0 for the others.
+const std::array<char16_t, 128> &word_chars() {
+  static const std::array<char16_t, 128> chars = [] {
+    std::array<char16_t, 128> w{};
+    const std::array<charkind, 128> &kinds = ascii_kinds();
+    for (std::size_t c = 0; c < 128; c++) {
+      if (kinds[c].is_letter()) w[c] = kinds[c].as_letter();
+      if (kinds[c].is_digit()) w[c] = kinds[c].as_digit();
+    }
+    return w;
+  }();
+  return chars;
+}
+
+bool is_mchar(const charkind &k, mchar_kind_tag t) {
+  return k.is_mchar() && k.as_mchar().tag() == t;
+}
+bool is_equal_sign(const charkind &k) {
+  return k.is_token() && k.as_token().is_equal();
+}
+bool is_letter(const charkind &k, char16_t c) {
+  return k.is_letter() && k.as_letter() == c;
+}
+bool is_graphic(const charkind &k, graphic_kind_tag g) {
+  return k.is_graphic() && k.as_graphic().tag() == g;
+}
+bool is_hex_letter(const charkind &k) {
+  return k.is_letter() && k.as_letter() >= u'a' && k.as_letter() <= u'f';
+}
+int hex_value(char16_t c) {
+  return c <= u'9' ? c - u'0' : c - u'a' + 10;
+}
+
+} // namespace
+
+// ---- reading the source ----
+
+bool p_env::read_line() {
+  if (at_end_) return false;
+  object in = input_.word();
+  if (OFstream_Dgets(in, newline_stop()) != RET) {
+    end_of_file_or_fail();
+    at_end_ = true;
+    return false;
+  }
+  string line = norva::as_string(retval_area[0]);
+  buf_.assign(line->chars, line->chars + line->size);
+  pos_ = 0;
+  // gets stopped before a newline, or at the end of the input.
+  if (OFstream_Dgetc(in) == RET) {
+    buf_ += LF;
+  } else {
+    end_of_file_or_fail();
+    at_end_ = true;
+  }
+  return true;
+}
+
+int p_env::next_line_char() {
+  while (pos_ >= buf_.size()) {
+    if (!read_line()) return end_of_input;
+  }
+  return buf_[pos_];
+}
+
+// ---- one line ----
+
+void p_env::scanline() {
+  inline_++;
+  std::size_t before = pending_.size();
+  for (;;) {
+    int c = getc();
+    if (c == u' ' || c == u'\t') continue; // the common blanks, without the kind
+    if (c == end_of_input) {
+      push(token::make_eof());
+      c = LF;
+    }
+    charkind k = kind_of(c);
+    switch (k.tag()) {
+    case charkind_tag::blank:
+      break;
+    case charkind_tag::comment:
+      comment();
+      break;
+    case charkind_tag::digit:
+      number(k.as_digit());
+      break;
+    case charkind_tag::eol:
+      if (pending_.size() > before) {
+        lines_.resize(pending_.size(), inline_);
+        return;
+      }
+      inline_++;
+      break;
+    case charkind_tag::letter:
+      idn_or_key(k.as_letter());
+      break;
+    case charkind_tag::mchar:
+      mcharop(k.as_mchar());
+      break;
+    case charkind_tag::quote:
+      charlit();
+      break;
+    case charkind_tag::strquote:
+      strlit();
+      break;
+    case charkind_tag::token:
+      push(k.as_token());
+      break;
+    case charkind_tag::escape:
+    case charkind_tag::graphic:
+    case charkind_tag::illegal:
+    case charkind_tag::none:
+      bad(cprint_form(c), u"Illegal character in text");
+      break;
+    }
+  }
+}
+
+// ---- words and numbers ----
+
+void p_env::idn_or_key(char16_t first) {
+  const std::array<char16_t, 128> &ascii = word_chars();
+  strbuf_.assign(1, first);
+  for (;;) {
+    int c = peekc();
+    if (c == end_of_input) break;
+    if (c < 128) {
+      if (!ascii[(std::size_t)c]) break;
+      strbuf_ += ascii[(std::size_t)c];
+      skipc();
+      continue;
+    }
+    charkind k = kind_of(c);
+    if (k.is_letter()) {
+      strbuf_ += k.as_letter();
+    } else if (k.is_digit()) {
+      strbuf_ += k.as_digit();
+    } else {
+      break;
+    }
+    skipc();
+  }
+  push(tokentab_->get_token(strbuf_));
+}
+
+void p_env::number(char16_t first) {
+  strbuf_.assign(1, first);
+  bool hex = false;
+  for (;;) {
+    int c = peekc();
+    if (c == end_of_input) break;
+    charkind k = kind_of(c);
+    if (k.is_digit()) {
+      strbuf_ += k.as_digit();
+    } else if (is_letter(k, u'e') && !hex) {
+      reallit();
+      return;
+    } else if (hex && is_hex_letter(k)) {
+      strbuf_ += k.as_letter();
+    } else if (is_letter(k, u'x') && strbuf_.size() == 1) {
+      hex = true; // the x is not stored
+    } else if (is_mchar(k, mchar_kind_tag::period)) {
+      strbuf_ += u'.';
+      skipc();
+      reallit();
+      return;
+    } else {
+      break;
+    }
+    skipc();
+  }
+  // Octal and hexadecimal literals only under extended syntax; otherwise
+  // decimal whatever the x said.
+  norva::checked<int32_t> v = first == u'0' && hacked_
+                                  ? norva::int_parse_base(strbuf_, hex ? 16 : 8)
+                                  : norva::int_parse(strbuf_);
+  if (v.sig == norva::num_sig::overflow) {
+    bad(strbuf_, u"Integer value overflowed");
+    v = 131071;
+  } else if (!v.ok()) {
+    bad(strbuf_, hex ? u"Illegal hexadecimal literal" : u"Illegal octal literal");
+    v = 0;
+  }
+  push(token::make_expr(exprabs::make_int_lit(v.value)));
+}
+
+void p_env::reallit() {
+  bool exponent_allowed = true;
+  for (;;) {
+    int c = peekc();
+    if (c == end_of_input) break;
+    charkind k = kind_of(c);
+    if (k.is_digit()) {
+      strbuf_ += k.as_digit();
+      skipc();
+    } else if (is_letter(k, u'e') && exponent_allowed) {
+      strbuf_ += u'e';
+      skipc();
+      exponent_allowed = false;
+      int s = peekc();
+      if (s == end_of_input) break;
+      charkind sk = kind_of(s);
+      if (sk.is_token() && sk.as_token().is_op()) {
+        const text &name = sk.as_token().as_op()->op;
+        if (name == u"add" || name == u"sub") {
+          strbuf_ += name == u"add" ? u'+' : u'-';
+          skipc();
+        }
+      }
+    } else {
+      break;
+    }
+  }
+  norva::checked<float> v = norva::real_parse(strbuf_);
+  switch (v.sig) {
+  case norva::num_sig::none:
+    break;
+  case norva::num_sig::overflow:
+    bad(strbuf_, u"Real value overflowed");
+    v = 1e38f;
+    break;
+  case norva::num_sig::underflow:
+    bad(strbuf_, u"Real value underflowed");
+    v = 0.0f;
+    break;
+  default:
+    bad(strbuf_, u"Bad format for real literal");
+    v = 1e38f;
+    break;
+  }
+  push(token::make_expr(exprabs::make_real_lit(v.value)));
+}
+
+// ---- literals ----
+
+void p_env::strlit() {
+  strbuf_.clear();
+  for (;;) {
+    int c = peekc();
+    charkind k = c == end_of_input ? charkind::make_eol() : kind_of(c);
+    if (k.is_eol()) {
+      bad(strbuf_, u"Unterminated string literal");
+      break;
+    }
+    skipc();
+    if (k.is_strquote()) break;
+    if (k.is_escape()) {
+      strbuf_ += escape();
+      continue;
+    }
+    if ((k.is_blank() && !k.as_blank()) || k.is_illegal()) {
+      bad(cprint_form(c), u"Illegal character in string literal");
+    }
+    strbuf_ += (char16_t)c;
+  }
+  push(token::make_expr(exprabs::make_string_lit(strbuf_)));
+}
+
+void p_env::charlit() {
+  int c = peekc();
+  charkind k = c == end_of_input ? charkind::make_eol() : kind_of(c);
+  char16_t value;
+  if (k.is_eol()) {
+    bad(u"", u"Stray ' at end of line");
+    return;
+  }
+  if (k.is_quote()) {
+    bad(u"''", u"Empty character literal");
+    value = u'?';
+  } else if (k.is_escape()) {
+    skipc();
+    value = escape();
+  } else {
+    skipc();
+    value = (char16_t)c;
+    if ((k.is_blank() && !k.as_blank()) || k.is_illegal()) {
+      bad(cprint_form(c), u"Illegal character literal");
+    }
+  }
+  push(token::make_expr(exprabs::make_char_lit(value)));
+  c = peekc();
+  if (c != end_of_input && kind_of(c).is_quote()) {
+    skipc();
+  } else {
+    bad(u"'" + cprint_form(value), u"Unterminated character literal");
+  }
+}
+
+// After a backslash: the value of the escape sequence, ? after an error.
+char16_t p_env::escape() {
+  int c = peekc();
+  charkind k = c == end_of_input ? charkind::make_eol() : kind_of(c);
+  if (k.is_eol()) {
+    bad(u"", u"Stray \\ at end of line");
+    return u'?';
+  }
+  skipc();
+  text taken = u"\\";
+  auto fail = [&] {
+    bad(taken, u"Illegal escape sequence");
+    return u'?';
+  };
+  if (k.is_escape() || k.is_quote() || k.is_strquote()) return (char16_t)c;
+  if (k.is_letter()) {
+    char16_t l = k.as_letter();
+    taken += l;
+    switch (l) {
+    case u'b':
+      return 8;
+    case u'n':
+      return 10;
+    case u'p':
+      return 12;
+    case u'r':
+      return 13;
+    case u't':
+      return 9;
+    case u'v':
+      return 11;
+    case u'x': {
+      int32_t v = 0;
+      for (int i = 0; i < 4; i++) {
+        int d = peekc();
+        charkind dk = d == end_of_input ? charkind::make_eol() : kind_of(d);
+        char16_t digit;
+        if (dk.is_digit()) {
+          digit = dk.as_digit();
+        } else if (is_hex_letter(dk)) {
+          digit = dk.as_letter();
+        } else {
+          return fail();
+        }
+        skipc();
+        taken += digit;
+        v = v * 16 + hex_value(digit);
+      }
+      if (v > max_char_code) return fail();
+      return (char16_t)v;
+    }
+    default:
+      return fail();
+    }
+  }
+  if (k.is_digit()) {
+    taken += k.as_digit();
+    int32_t v = k.as_digit() - u'0';
+    bool octal = v < 8;
+    for (int i = 0; i < 2; i++) {
+      int d = peekc();
+      if (d == end_of_input || !kind_of(d).is_digit()) return fail();
+      skipc();
+      char16_t digit = kind_of(d).as_digit();
+      taken += digit;
+      octal = octal && digit < u'8';
+      v = v * 8 + (digit - u'0');
+    }
+    if (!octal) return fail();
+    return (char16_t)v;
+  }
+  if (is_graphic(k, graphic_kind_tag::caret)) {
+    if (!hacked_) bad(u"", u"\\^* escape sequences illegal");
+    taken += u'^';
+    int d = peekc();
+    charkind dk = d == end_of_input ? charkind::make_eol() : kind_of(d);
+    if (dk.is_eol()) {
+      bad(u"", u"Stray \\^ at end of line");
+      return u'?';
+    }
+    skipc();
+    if (dk.is_letter()) {
+      char16_t l = dk.as_letter();
+      taken += l;
+      if (l >= u'a' && l <= u'z') return (char16_t)(l - 96);
+      if (l == u'_') return 31;
+      return fail();
+    }
+    taken += (char16_t)d;
+    if (dk.is_escape()) return 28;
+    if (is_graphic(dk, graphic_kind_tag::at)) return 0;
+    if (is_graphic(dk, graphic_kind_tag::caret)) return 30;
+    if (is_graphic(dk, graphic_kind_tag::question)) return 127;
+    if (dk.is_token() && dk.as_token().is_l_bracket()) return 27;
+    if (dk.is_token() && dk.as_token().is_r_bracket()) return 29;
+    return fail();
+  }
+  taken += (char16_t)c;
+  return fail();
+}
+
+// ---- operators and comments ----
+
+void p_env::mcharop(const mchar_kind &m) {
+  int c = peekc();
+  charkind k = c == end_of_input ? charkind::make_eol() : kind_of(c);
+  const long_operators &ops = long_ops();
+  // The longer form when the next character extends the operator.
+  auto longer = [&](bool extends, const token &t) {
+    if (!extends) return false;
+    skipc();
+    push(t);
+    return true;
+  };
+  bool done = false;
+  switch (m.tag()) {
+  case mchar_kind_tag::asterisk:
+    done = longer(is_mchar(k, mchar_kind_tag::asterisk), ops.power);
+    break;
+  case mchar_kind_tag::slash:
+    done = longer(is_mchar(k, mchar_kind_tag::slash), ops.mod);
+    break;
+  case mchar_kind_tag::vbar:
+    done = longer(is_mchar(k, mchar_kind_tag::vbar), ops.concat);
+    break;
+  case mchar_kind_tag::colon:
+    done = longer(is_equal_sign(k), token::make_assign());
+    break;
+  case mchar_kind_tag::less:
+    done = longer(is_equal_sign(k), ops.le);
+    break;
+  case mchar_kind_tag::greater:
+    done = longer(is_equal_sign(k), ops.ge);
+    break;
+  case mchar_kind_tag::tilde:
+    if (longer(is_equal_sign(k), ops.not_equal)) return;
+    if (is_mchar(k, mchar_kind_tag::less) || is_mchar(k, mchar_kind_tag::greater)) {
+      bool less = is_mchar(k, mchar_kind_tag::less);
+      skipc();
+      int d = peekc();
+      bool equal = d != end_of_input && is_equal_sign(kind_of(d));
+      if (equal) skipc();
+      push(less ? (equal ? ops.not_le : ops.not_lt) : (equal ? ops.not_ge : ops.not_gt));
+      return;
+    }
+    break;
+  case mchar_kind_tag::period:
+    if (k.is_digit()) {
+      strbuf_.assign(1, u'.');
+      reallit();
+      return;
+    }
+    break;
+  case mchar_kind_tag::none:
+    break;
+  }
+  if (!done) push(alone(m));
+}
+
+void p_env::comment() {
+  for (;;) {
+    int c = peekc();
+    if (c == end_of_input) return;
+    if (c >= 32 && c < 127) { // printing ASCII: nothing to check
+      skipc();
+      continue;
+    }
+    charkind k = kind_of(c);
+    if (k.is_eol()) return;
+    skipc();
+    if (k.is_illegal()) {
+      bad(cprint_form(c), u"Illegal character in comment");
+    } else if (k.is_blank() && !k.as_blank() && c != u'\t') {
+      // A form feed may end a comment line.
+      int next = peekc();
+      bool at_line_end = next == end_of_input || kind_of(next).is_eol();
+      if (!(c == u'\f' && at_line_end)) bad(cprint_form(c), u"Illegal character in comment");
+    }
+  }
+}
+
+} // namespace compiler

@@ -1,0 +1,181 @@
+// The parser environment: construction and reset, the token queue, the
+// body stack and the parse messages with their context line.
+#include "p_env.h"
+
+#include "ce.h"
+#include "runtime_calls.h"
+#include "stuffs.h"
+
+#include <string>
+
+namespace compiler {
+
+namespace {
+
+text decimal(int32_t n) {
+  std::string s = std::to_string(n);
+  return text(s.begin(), s.end());
+}
+
+// A recorded applytype specification makes the unit's name a type keyword.
+void add_type_keyword(p_env &penv, du *d) {
+  penv.add_token(d->name, token::make_typekey(typekey::make_applytype(d)));
+}
+
+} // namespace
+
+// ---- construction and reset ----
+
+p_env::p_env(ce &c, object input, object messages)
+    : tokentab_(std::make_shared<tokentab>(c)), unknown_(c.get_unknown_type()),
+      proctype_(c.get_proc_()), bodies_(std::make_shared<std::vector<body_kind>>()) {
+  set_type_keyword_adder(add_type_keyword);
+  errst_ = (void *)(intptr_t)messages;
+  open_input(input);
+  peek1_ = token::make_eof();
+  next_token();
+  quiet_ = peek1_.is_eof();
+  linetoks_.clear();
+}
+
+void p_env::reset(ce &c, object input, object messages) {
+  proctype_ = c.get_proc_();
+  errst_ = (void *)(intptr_t)messages;
+  open_input(input);
+  err_ = 0;
+  line1_ = 1;
+  inline_ = 0;
+  // Also when quiet: a queue that was peeked into holds the old input's
+  // eof tokens, which would hide the new input.
+  pending_.clear();
+  lines_.clear();
+  if (!quiet_) {
+    tokentab_->reset(c);
+    hacked_ = false;
+    bodies_->clear();
+    unknown_ = c.get_unknown_type();
+  }
+  next_token();
+  quiet_ = peek1_.is_eof();
+  linetoks_.clear();
+}
+
+p_env p_env::new_env(object input) {
+  std::u16string name =
+      frontend::unparse(clu::call_ptr<norva_file_name_s>(OFstream_Dget__name(input)));
+  quiet_ = false;
+  p_env copy(*this);
+  copy.open_input(input);
+  copy.fileprefix_ = u"(" + name + u") ";
+  copy.line1_ = 1;
+  copy.inline_ = 0;
+  copy.pending_.clear();
+  copy.lines_.clear();
+  copy.linetoks_.clear();
+  copy.next_token();
+  copy.linetoks_.clear();
+  return copy;
+}
+
+void p_env::open_input(object input) {
+  input_ = (void *)(intptr_t)input;
+  buf_.clear();
+  pos_ = 0;
+  at_end_ = false;
+}
+
+// ---- tokens ----
+
+const token &p_env::peek(int n) {
+  if (n <= 1) return peek1_;
+  while (pending_.size() < (std::size_t)n - 1) scanline();
+  return pending_[(std::size_t)n - 2];
+}
+
+token p_env::next_token() {
+  if (pending_.empty()) scanline();
+  if (line_ < line1_) linetoks_.clear();
+  line_ = line1_;
+  token t = peek1_;
+  linetoks_.push_back(t);
+  peek1_ = pending_.front();
+  line1_ = lines_.front();
+  pending_.pop_front();
+  lines_.pop_front();
+  return t;
+}
+
+// ---- the definition being parsed ----
+
+void p_env::end_body() {
+  if (bodies_->empty()) throw clu::failure(u"p_env$end_body: no body is open");
+  bodies_->pop_back();
+}
+
+bool p_env::in_body(body_kind k) const {
+  for (body_kind b : *bodies_) {
+    if (b == k) return true;
+  }
+  return false;
+}
+
+void p_env::hack() {
+  if (hacked_) return;
+  hacked_ = true;
+  tokentab_->hack();
+  quiet_ = false;
+}
+
+void p_env::unhack() {
+  if (!hacked_) return;
+  hacked_ = false;
+  tokentab_->unhack();
+}
+
+expr *p_env::get_bad_expr() const {
+  return new_node<expr>({.exprabs = exprabs::make_bad(), .typespec = unknown_});
+}
+
+// ---- diagnostics ----
+
+text p_env::context_line() const {
+  text out = u"\n\t";
+  for (const token &t : linetoks_) {
+    out += token_text(t);
+    out += u' ';
+  }
+  out += u"<!>";
+  out += line_ < line1_ ? u"\n\t" : u" ";
+  out += token_text(peek1_);
+  for (std::size_t i = 0; i < pending_.size(); i++) {
+    if (lines_[i] > line1_) return out + u'\n';
+    out += u' ';
+    out += token_text(pending_[i]);
+  }
+  return out + u'\n';
+}
+
+void p_env::err(const text &message, int32_t level) {
+  text m = decimal(line_) + u":\t" + fileprefix_ + message + context_line();
+  frontend::put_string_quietly(errst_.word(), m);
+  set_err(level);
+}
+
+void p_env::assume(const text &what) {
+  err(u"missing " + what + u" - assumed present", 1);
+}
+
+void p_env::bad(const text &txt, const text &message) {
+  text m = decimal(inline_) + u":\t" + fileprefix_ + message;
+  if (!txt.empty()) {
+    m += u": ";
+    // A message is one line: control characters in the text are written
+    // in their printable forms.
+    for (char16_t c : txt) m += c < 32 || c == 127 ? cprint_form(c) : text(1, c);
+  }
+  m += u'\n';
+  frontend::put_string_quietly(errst_.word(), m);
+  set_err(1);
+}
+
+} // namespace compiler

@@ -1,0 +1,231 @@
+// p_env.h: the parser environment: the source, the lexer, the token
+// lookahead, the line bookkeeping for messages, the state of the
+// definition being parsed and the error level.
+//
+// One environment lives for the whole run; it is reset for every source
+// file, and an included equate file gets a copy (new_env) that shares the
+// token table, the body stack and the message stream.  Parsers read tokens
+// only through get_peek1, peek and next_token and report through err and
+// assume.
+//
+// The lexer reads the source through the runtime's character stream (so
+// that the coding system, CR LF, a lone CR and ^Z as the end are what every
+// reader of text sees), one line at a time, knowing whether the last line
+// ended with a newline, and scans the line from a buffer.  Each scanline
+// appends the tokens of the next line that holds any, all with that line's
+// number, to the queue; lines without tokens are skipped; once the input is
+// exhausted each call appends one more eof token, so any peek succeeds.
+// The first eof shares the last line's number when that line has no
+// newline, else it has the number of the line after the last.
+//
+// Messages go to the message stream the caller gives, one at a time as they
+// arise (a not_possible of the stream is ignored):
+//   lexical:  "<line being scanned>:\t<prefix><message>[: <text>]\n", the
+//             text's control characters in their printable forms (^M)
+//   parse:    "<line of the last token read>:\t<prefix><message>" and the
+//             context line: "\n\t", the tokens read so far on that line each
+//             followed by a blank, "<!>", then (a blank, or "\n\t" when the
+//             next token is on a later line) the rest of the next token's
+//             line, and "\n".
+// The prefix is empty for a source file and "(<file>) " for an included
+// one.  Levels: 0 a note, 1 a warning or recovered error (every lexical
+// message and assume), 2 an error; get_err is the highest since the reset.
+//
+// From the compilation environment it takes, at creation and at every
+// reset, the unknown type, the proctype unit and the type words.  While an
+// environment exists, recording an applytype specification (du::add_specs)
+// enters the unit's name as a type keyword into the token table of the
+// central record's parser environment (stuffs::penv).
+#pragma once
+
+#include "clu_call.h"
+#include "charkind.h"
+#include "token.h"
+#include "tokentab.h"
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace compiler {
+
+class ce;
+
+// The kinds of bodies on the body stack.
+enum class body_kind : int32_t {
+  if_arm = 0,   // the body of an if or elseif arm (after then)
+  tag_arm = 1,  // the body of a tagcase tag arm
+  when_arm = 2, // the body of a when arm of an except statement
+  other = 3,    // routine bodies, begin, do, else, the others arms
+};
+
+class p_env {
+public:
+  // create: a new environment on input (a stream), reporting on messages
+  // (a stream); reads the first token.
+  p_env(ce &c, object input, object messages);
+  // Prepares the environment for a new file and reads its first token.
+  // The token table is reset unless nothing has happened since the last
+  // reset that it would have to undo (quiet).
+  void reset(ce &c, object input, object messages);
+  // A copy for an included file (input: a stream with a name), sharing the
+  // token table, the body stack and the message stream; reads its first
+  // token.  Its error level starts from this one's and is its own after.
+  p_env new_env(object input);
+
+  p_env(p_env &&) = default;
+  p_env &operator=(p_env &&) = default;
+
+  // ---- tokens and lines ----
+  const token &get_peek1() const { return peek1_; }
+  // The n-th token ahead (n >= 1): 1 is the peek token.  Never consumes.
+  const token &peek(int n);
+  // Consumes the peek token and returns it.
+  token next_token();
+  // The line of the token consumed last, and of the peek token.
+  int32_t get_line() const { return line_; }
+  int32_t get_peekline() const { return line1_; }
+
+  // ---- the definition being parsed ----
+  void set_clustr(const text &s) {
+    clustr_ = s;
+    quiet_ = false;
+  }
+  const text &get_clustr() const { return clustr_; }
+  void set_applystr(const text &s) { applystr_ = s; }
+  const text &get_applystr() const { return applystr_; }
+  // gen: the routine's type generator unit (proctype for a procedure);
+  // vals: the routine declares results.
+  void set_deftype(const du *gen, bool vals) {
+    proc_ = gen == proctype_;
+    specd_vals_ = vals;
+  }
+  bool in_proc() const { return proc_; }
+  bool specd_vals() const { return specd_vals_; }
+  void begin_body(body_kind k) { bodies_->push_back(k); }
+  // failure when no body is open.
+  void end_body();
+  bool in_body(body_kind k) const;
+
+  // ---- extended syntax and the token table ----
+  void hack();
+  void unhack();
+  bool is_hacked() const { return hacked_; }
+  void add_token(const text &word, const token &t) { tokentab_->add_token(word, t); }
+  // Under extended syntax a definition may be named by a type word (the
+  // basic library defines int = cluster ...): the spelling of a token that
+  // is one (tokentab::type_word), else nothing.
+  std::optional<text> type_word(const token &t) const { return tokentab_->type_word(t); }
+
+  // ---- placeholders ----
+  typespec *get_unknown_type() const { return unknown_; }
+  // A new expression of form bad with the unknown type.
+  expr *get_bad_expr() const;
+
+  // ---- diagnostics ----
+  void err(const text &message, int32_t level);
+  // "missing <what> - assumed present", level 1.
+  void assume(const text &what);
+  int32_t get_err() const { return err_; }
+  void set_err(int32_t level) {
+    if (level > err_) err_ = level;
+  }
+  void reset_err() { err_ = 0; }
+  // A lexical message at the line being scanned; raises the level to 1.
+  void bad(const text &txt, const text &message);
+
+  // ---- the lexer ----
+  // Appends the tokens of the next line that holds any to the queue.
+  void scanline();
+
+private:
+  p_env(const p_env &) = default;
+
+  // The context line of a parse message, with its leading line feed.
+  text context_line() const;
+
+  // ---- reading the source ----
+  static constexpr int end_of_input = -1;
+  // The next character without consuming it, or end_of_input.
+  int peekc() { return pos_ < buf_.size() ? buf_[pos_] : next_line_char(); }
+  // Consumes the character peekc just returned.
+  void skipc() { pos_++; }
+  int getc() {
+    int c = peekc();
+    if (c != end_of_input) pos_++;
+    return c;
+  }
+  // peekc at the end of the buffer: reads the next line.
+  int next_line_char();
+  // Reads a line into the buffer (with its newline when it has one);
+  // false at the end of the input.
+  bool read_line();
+  void open_input(object input);
+
+  charkind kind_of(int c) const {
+    return (unsigned)c < 128 ? (*ascii_)[(std::size_t)c] : jkindlist::shared().fetch(c);
+  }
+
+  // ---- the scanners: each appends at most one token ----
+  void push(const token &t) { pending_.push_back(t); }
+  void idn_or_key(char16_t first);
+  void number(char16_t first);
+  void reallit();
+  void strlit();
+  void charlit();
+  char16_t escape();
+  void mcharop(const mchar_kind &m);
+  void comment();
+
+  std::shared_ptr<tokentab> tokentab_;
+  typespec *unknown_ = nullptr;
+  const du *proctype_ = nullptr;
+  const std::array<charkind, 128> *ascii_ = &ascii_kinds();
+
+  clu::ref<void> input_, errst_;
+  text buf_; // the line being scanned, with its newline
+  std::size_t pos_ = 0;
+  bool at_end_ = false; // the input is exhausted
+  text strbuf_;         // the scanner's buffer for words and literals
+
+  token peek1_;
+  int32_t line_ = 1, line1_ = 1, inline_ = 0;
+  std::deque<token> pending_;
+  std::deque<int32_t> lines_;
+  std::vector<token> linetoks_;
+
+  std::shared_ptr<std::vector<body_kind>> bodies_;
+  text applystr_, clustr_, fileprefix_;
+  int32_t err_ = 0;
+  bool hacked_ = false, proc_ = false, quiet_ = true, specd_vals_ = false;
+};
+
+// ---- recovery after a syntax error ----
+
+// Skips to the start of the next definition, "name =" (before each
+// top-level definition, and before each operation of a cluster with
+// in_cluster true): true when one starts at the peek token, false at the
+// end of the input or, in a cluster, at its end.  Whole lines are skipped;
+// the first skip reports "looking for a module" (or "looking for an
+// operation") with level 2, and "resuming parse at this point" (level 0)
+// follows when anything was skipped.
+//
+// Under extended syntax a type word of the compilation environment (any,
+// array, bool, char, cvt, int, itertype, null, oneof, proctype, real,
+// record, sequence, string, struct, type, variant) followed by = and a
+// definition keyword also starts a definition, so that the basic library
+// can define int = cluster ...; p_env::type_word gives the word's spelling
+// for the definition's name.  (Followed by anything else it is skipped: a
+// type word cannot name an equate.)
+bool p_find_a_defn(p_env &env, bool in_cluster);
+
+// Skips single tokens until one decides, when the peek token cannot start a
+// statement: true where a statement (or a clause to attach) starts, also
+// after a ; that is consumed; false where the body ends (a definition
+// keyword, end, eof, has, is, returns, where, yields, or an arm keyword of a
+// body on the stack).  Reports "looking for a statement" (level 2) on the
+// first skipped token and "resuming parse at this point" (level 0) after.
+bool p_find_a_stmt(p_env &env);
+
+} // namespace compiler

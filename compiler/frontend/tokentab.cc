@@ -1,0 +1,127 @@
+// The token table: reserved words, extended syntax, identifiers.
+#include "tokentab.h"
+
+#include "ce.h"
+
+#include <string>
+
+namespace compiler {
+
+namespace {
+
+text widen(const char *ascii) {
+  text t;
+  for (; *ascii; ascii++) t += (char16_t)*ascii;
+  return t;
+}
+
+// The spelling of a keyword or token from its tag name (do_ is "do").
+text word_of(const char *tag_name) {
+  return widen(tag_spelling(tag_name).c_str());
+}
+
+} // namespace
+
+tokentab::tokentab() : words_(500, string_hash, string_equal), recent_(recent_size) {
+  // clang-format off
+#define TOKENTAB_WORD(t) add_token(word_of(#t), token::make_##t());
+#define TOKENTAB_STMT(k) add_token(word_of(#k), token::make_stmtkey(stmtkey::make_##k()));
+#define TOKENTAB_EXPR(k) add_token(word_of(#k), token::make_exprkey(exprkey::make_##k()));
+#define TOKENTAB_DEFN(k) add_token(word_of(#k), token::make_defnkey(defnkey::make_##k()));
+#define TOKENTAB_OP(word) add_token(word, token::make_op(operator_record(word)));
+#define TOKENTAB_LIT(word, form) add_token(word, token::make_expr(exprabs::form));
+  RESERVED_WORDS(TOKENTAB_WORD, TOKENTAB_STMT, TOKENTAB_EXPR, TOKENTAB_DEFN, TOKENTAB_OP,
+                 TOKENTAB_LIT)
+#undef TOKENTAB_WORD
+#undef TOKENTAB_STMT
+#undef TOKENTAB_EXPR
+#undef TOKENTAB_DEFN
+#undef TOKENTAB_OP
+#undef TOKENTAB_LIT
+  // clang-format on
+}
+
+void tokentab::reset(ce &c) {
+  unhack();
+  drop_identifiers();
+  // clang-format off
+#define TOKENTAB_TYPE(word, get) bind_type_word(word, token::make_type(c.get()));
+#define TOKENTAB_TYPEKEY(word, key, get)                                                           \
+  bind_type_word(word, token::make_typekey(typekey::make_##key(c.get())));
+#define TOKENTAB_DEFN(word, key, get) add_token(word, token::make_defnkey(defnkey::make_##key(c.get())));
+  TYPE_WORDS(TOKENTAB_TYPE, TOKENTAB_TYPEKEY, TOKENTAB_DEFN, bind_rep();)
+#undef TOKENTAB_TYPE
+#undef TOKENTAB_TYPEKEY
+#undef TOKENTAB_DEFN
+  // clang-format on
+}
+
+void tokentab::hack() {
+#define TOKENTAB_DEFN(word, k) add_token(word, token::make_defnkey(defnkey::make_##k()));
+#define TOKENTAB_EXPR(word, k) add_token(word, token::make_exprkey(exprkey::make_##k()));
+  HACK_WORDS(TOKENTAB_DEFN, TOKENTAB_EXPR)
+#undef TOKENTAB_DEFN
+#undef TOKENTAB_EXPR
+}
+
+void tokentab::unhack() {
+#define TOKENTAB_WORD(word, k) ident(word);
+  HACK_WORDS(TOKENTAB_WORD, TOKENTAB_WORD)
+#undef TOKENTAB_WORD
+}
+
+idn *tokentab::ident(const text &word) {
+  idn *i = new_node<idn>({.kind = idnkind::make_unknown(), .str = word});
+  add_token(word, token::make_idn(i));
+  return i;
+}
+
+token tokentab::get_token(const text &word) {
+  recent_word &r = recent_[recent_slot(word)];
+  if (r.t.tag() != token_tag::none && r.word == word) return r.t;
+  token t = words_.mlookup(word, token());
+  if (t.tag() == token_tag::none) {
+    t = token::make_idn(new_node<idn>({.kind = idnkind::make_unknown(), .str = word}));
+    words_.bind(word, t);
+  }
+  r.word = word;
+  r.t = t;
+  return t;
+}
+
+void tokentab::add_token(const text &word, const token &t) {
+  words_.alter(word, t);
+  recent_word &r = recent_[recent_slot(word)];
+  if (r.word == word) r.t = t;
+}
+
+std::size_t tokentab::recent_slot(const text &word) {
+  uint32_t h = 2166136261u; // FNV-1a
+  for (char16_t c : word) h = (h ^ c) * 16777619u;
+  return (h ^ (h >> 16)) & (recent_size - 1);
+}
+
+std::optional<text> tokentab::type_word(const token &t) const {
+  for (const auto &[bound, word] : type_words_) {
+    if (bound == t) return word;
+  }
+  return std::nullopt;
+}
+
+void tokentab::drop_identifiers() {
+  words_.cond_flush([](const token &t) { return t.is_idn(); });
+  for (recent_word &r : recent_) r.t = token();
+  type_words_.clear();
+}
+
+void tokentab::bind_type_word(const char16_t *word, const token &t) {
+  add_token(word, t);
+  type_words_.emplace_back(t, word);
+}
+
+void tokentab::bind_rep() {
+  idn *rep = ident(u"REP");
+  add_token(u"rep", token::make_typekey(typekey::make_rep(rep)));
+}
+
+} // namespace compiler
