@@ -313,6 +313,8 @@ bool c_2_parms(c_env &env, const seq<expr *> &op_actuals, const seq<idn *> &op_f
 bool c_restrictions(c_env &env, expr *actual, const seq<expr *> &actuals, const seq<idn *> &formals,
                     const seq<clusterop *> &required) {
   if (actual->exprabs->is_apply_ref()) return true;
+  // An erroneous actual was reported where it was checked.
+  if (is_unknown(actual->typespec)) return true;
   if (!actual->exprabs->is_type_expr()) return false;
   typespec *a = actual->exprabs->as_type_expr();
   bool ok = true;

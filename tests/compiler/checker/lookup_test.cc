@@ -161,6 +161,17 @@ TEST_F(Lookup, AWrittenInstanceHasItsParametersCheckedOnce) {
   EXPECT_EQ(messages(), "\t'" + narrow(plain->name) + "$equal' does not exist\n");
 }
 
+TEST_F(Lookup, AnErroneousActualIsNotReportedAgainByItsInstance) {
+  install_array();
+  // A generator used as a value, already reported: its expression has the
+  // unknown type.
+  expr *wrong = make_expr(exprabs::make_idn(name(u"g", idnkind::make_du(cenv.get_array_()))),
+                          cenv.get_unknown_type());
+  EXPECT_EQ(c_gen_parms(cenv, new_node<clutype>(cenv.get_array_(), seq<expr *>{wrong})),
+            cenv.get_type_type());
+  EXPECT_EQ(messages(), "");
+}
+
 TEST_F(Lookup, AValueParameterDeclaredAnyTakesNoConstant) {
   du *anyp = unit(unique_name("anyp"));
   install(anyp,
