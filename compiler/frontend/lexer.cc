@@ -421,12 +421,11 @@ char16_t p_env::escape() {
       return u'?';
     }
     skipc();
+    // Every letter counts 96 below its code (a to z give 1 to 26, a
+    // half-width katakana an ASCII code), but _ is 31.
     if (dk.is_letter()) {
       char16_t l = dk.as_letter();
-      taken += l;
-      if (l >= u'a' && l <= u'z') return (char16_t)(l - 96);
-      if (l == u'_') return 31;
-      return fail();
+      return l == u'_' ? 31 : (char16_t)(l - 96);
     }
     taken += (char16_t)d;
     if (dk.is_escape()) return 28;

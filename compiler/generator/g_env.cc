@@ -2,6 +2,7 @@
 
 #include "labels.h"
 #include "lv.h"
+#include "own_vars.h"
 #include "param.h"
 
 namespace compiler {
@@ -34,6 +35,9 @@ void g_env::reset(object errst, frontend::file_name binfile) {
     param::end_cluster();
   }
   param::forget_apply();
+  // A file abandoned inside a module leaves no own variables behind.
+  cluster_own::undeclare();
+  routine_own::undeclare();
   invoke_depth_ = 0;
   co_.reset();
   db_.reset(co_);

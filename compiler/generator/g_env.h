@@ -34,6 +34,7 @@
 #include "runtime_calls.h"
 
 #include <optional>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -104,6 +105,10 @@ public:
   void begin_invoke() { invoke_depth_++; }
   void end_invoke() { invoke_depth_--; }
   bool get_applied() const { return invoke_depth_ > 0; }
+  // A call's arguments are not part of its callee, even when the call is
+  // itself inside a callee: the depth is 0 while they are generated.
+  int32_t suspend_invoke() { return std::exchange(invoke_depth_, 0); }
+  void resume_invoke(int32_t depth) { invoke_depth_ = depth; }
 
   code_man &get_co() { return co_; }
   dbinfo &get_db() { return db_; }

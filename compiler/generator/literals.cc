@@ -7,6 +7,8 @@
 #include "cname.h"
 #include "real.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace compiler {
@@ -58,8 +60,11 @@ text char_list(const g_env &env, const text &s) {
   return out;
 }
 
-text static_word(bool static_) {
-  return static_ ? u"static " : u"";
+// Static whatever the caller asks: every file numbers its constants from
+// 1, so an external str1 would meet another file's at link, and nothing
+// outside the file names one (the pre-linker defines its own copies).
+text static_word(bool) {
+  return u"static ";
 }
 
 } // namespace
@@ -74,9 +79,15 @@ text int_expr(int32_t i) {
   return dec(i);
 }
 
+// The C compiler reads the digits as a double, which OFreal_Dlit rounds to
+// a single.  Rarely the shortest digits' double is the midpoint between two
+// singles and rounds to the other (7.038531e-26); nine digits always stand
+// too far from a midpoint for that.
 text real_expr(float r) {
-  char digits[norva::REAL_TEXT_SIZE];
+  char digits[32];
   int n = norva::real_format(r, digits);
+  if ((float)std::strtod(digits, nullptr) != r)
+    n = std::snprintf(digits, sizeof digits, "%.8e", (double)r);
   return to_text(norva::cname::conv_opfun(u"real", u"lit")) + u"(" +
          to_text(std::string_view(digits, (std::size_t)n)) + u")";
 }

@@ -2,8 +2,9 @@
 //
 // nil, true and false are the runtime's NIL, TRUE and FALSE; an int is its
 // decimal text; a real is OFreal_Dlit(<digits>), the digits of the
-// runtime's own unparse.  Characters and strings are 16-bit codes (up to
-// 0x7E7E):
+// runtime's own unparse (nine digits for the rare real whose shortest ones
+// do not read back through a double).  Characters and strings are 16-bit
+// codes (up to 0x7E7E):
 //   - a character is a C character constant of its escape, "'a'", "'\n'",
 //     "'\351'", or, from code 256, the hexadecimal "0x012c" (the C
 //     constant's value is the code itself).  Version 1 writes every code
@@ -39,8 +40,9 @@ text x_form(int32_t n, int32_t width, bool upper);
 
 // The C text of a string value (a static constant).
 text string_expr(g_env &env, const text &s);
-// The same; a constant the file defines is static only when static_ is
-// true (an external one can be named from other files).
+// The same.  static_ (false for the texts of debug information and value
+// parameters) does not change the constant, which is static: the numbers
+// restart in every file, so external constants would collide at link.
 text string_expr1(g_env &env, const text &s, bool static_);
 // The constant forms of versions 2 and 3, defined in the file's constant
 // section and entered into the file's literal list.

@@ -150,14 +150,35 @@ text lv::new_temp(const text &rtype) {
   return u"(*ivarp)[INV_TOP+" + dec(t.count - 1) + u"]";
 }
 
-std::optional<text> lv::name(const text &clu_name) {
+namespace {
+
+// The first argument, own variable, then local (outermost first) of the name.
+std::pair<const var_entry *, lv::var_kind> find(const text &clu_name) {
   const lv_state &s = own();
-  for (const auto *list : {&s.args, &s.owns, &s.locals.vars}) {
+  const std::pair<const std::vector<var_entry> *, lv::var_kind> lists[] = {
+      {&s.args, lv::var_kind::argument},
+      {&s.owns, lv::var_kind::own},
+      {&s.locals.vars, lv::var_kind::local}};
+  for (const auto &[list, kind] : lists) {
     for (const var_entry &v : *list) {
-      if (v.clu_name == clu_name) return v.cname;
+      if (v.clu_name == clu_name) return {&v, kind};
     }
   }
-  return std::nullopt;
+  return {nullptr, lv::var_kind::local};
+}
+
+} // namespace
+
+std::optional<text> lv::name(const text &clu_name) {
+  auto [v, kind] = find(clu_name);
+  if (!v) return std::nullopt;
+  return v->cname;
+}
+
+std::optional<lv::var_kind> lv::kind_of_name(const text &clu_name) {
+  auto [v, kind] = find(clu_name);
+  if (!v) return std::nullopt;
+  return kind;
 }
 
 void lv::put_all_decls(g_env &env) {

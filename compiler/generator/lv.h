@@ -56,6 +56,8 @@ text new_temp(const text &rtype);
 // The C text of the first argument, then own variable, then local
 // (outermost first) of that name.
 std::optional<text> name(const text &clu_name);
+// The kind of the variable that name finds.
+std::optional<var_kind> kind_of_name(const text &clu_name);
 
 // Own, local and temporary declarations, in this order, into the
 // declaration part of the innermost block (the routine's, at its end).

@@ -2,6 +2,7 @@
 
 #include "code_man.h"
 #include "g_env.h"
+#include "g_names.h"
 
 #include <vector>
 
@@ -41,6 +42,10 @@ template <class F> void each_formal(F &&f) {
   for (const formal &x : formals().apply) f(x);
 }
 
+text type_name(const typespec *t) {
+  return g_cluname_type(t);
+}
+
 } // namespace
 
 int32_t g_nr_idns(const seq<decl *> &decls) {
@@ -75,6 +80,31 @@ void param::new_apply(g_env &env, const applydefn *d) {
 
 void param::forget_apply() {
   formals().apply.clear();
+}
+
+text param::not_generated(g_env &env, const text &what) {
+  env.err(u"parameterized modules are not generated yet: " + what);
+  return u"0";
+}
+
+text param::entryp_apply(g_env &env, const clutype *routine, typespec *) {
+  return not_generated(env, routine->du->get_unique());
+}
+
+text param::entryp_op(g_env &env, const clusterop *op, typespec *type) {
+  return not_generated(env, type_name(type) + u"$" + op->name);
+}
+
+text param::entryp_selop(g_env &env, const text &type, const text &op, const seq<fieldspec *> &) {
+  return not_generated(env, type + u"$" + op);
+}
+
+text param::entryp_force(g_env &env, typespec *t) {
+  return not_generated(env, u"force[" + type_name(t) + u"]");
+}
+
+text param::tid(g_env &env, typespec *t) {
+  return not_generated(env, u"the type id of " + type_name(t));
 }
 
 std::optional<int32_t> param::nth_idn(const text &name) {

@@ -13,7 +13,9 @@
 //
 // The references to instances (entry pointers, operation-list slots,
 // type ids) and the canonical type texts of the pre-linker's call lines
-// belong here too; they are not written yet.
+// belong here too.  They are not written yet: each reference is a
+// generator error for now, so a definition that needs one fails instead of
+// calling a generic routine without its operations.
 #pragma once
 
 #include "gen_text.h"
@@ -44,6 +46,22 @@ void end_cluster();
 void new_apply(g_env &env, const applydefn *d);
 // Forgets the routine's formals (a routine without any).
 void forget_apply();
+
+// The C reference of an instance: of a parameterized procedure or iterator
+// (its unit and actual parameters; its type), of an operation of a type
+// with parameters or of a type parameter, or of a built-in generator's
+// operation with a where clause; of a selector operation used as a value;
+// of force[t].
+text entryp_apply(g_env &env, const clutype *routine, typespec *type);
+text entryp_op(g_env &env, const clusterop *op, typespec *type);
+text entryp_selop(g_env &env, const text &type_name, const text &op,
+                  const seq<fieldspec *> &fields);
+text entryp_force(g_env &env, typespec *t);
+// The C reference of a type id of t.
+text tid(g_env &env, typespec *t);
+// Until then: the generator error for what needs an instance, and a text
+// that the failed file never uses.
+text not_generated(g_env &env, const text &what);
 
 // The formal number of a formal's name; none for another name.
 std::optional<int32_t> nth_idn(const text &name);

@@ -8,12 +8,15 @@
 //
 // With NORVA_UPDATE_GOLDEN=1 the harness rewrites the .c and .err files
 // from what was generated instead of comparing (review the change with git
-// diff); a case without errors then has no .err file.
+// diff); a case without errors then has no .err file.  A file that is a
+// whole program also has data/<file>.stdout (and .stderr, .status): the
+// test run-golden-programs links and runs it.
 //
-// Cases are C++ producers for now: they build the checked trees by hand and
-// drive the generator through frame.h.  Once the checker exists, a
-// producer can instead run the pipeline on data/<file>.clu (parse, check,
-// g_definition for each definition, end_all); the comparison stays.
+// Cases are C++ producers for now: they build the checked trees by hand
+// (trees.h) and generate them with g_definition as the compile pipeline
+// does.  Once the checker exists, a producer can instead run the pipeline
+// on data/<file>.clu (parse, check, g_definition for each definition,
+// end_all); the comparison stays.
 #pragma once
 
 #include "g_env.h"

@@ -6,7 +6,9 @@
 
 #include "literals.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdlib>
 
 using namespace gen_test;
 
@@ -44,6 +46,24 @@ TEST(SimpleLiterals, AreTheRuntimesConstantsAndDecimalTexts) {
                {1.0f / 3, u"OFreal_Dlit(.33333334)"},
                {3.4028235e38f, u"OFreal_Dlit(3.4028235e+38)"}};
   for (const auto &c : reals) EXPECT_EQ(real_expr(c.r), c.text) << c.r;
+}
+
+// The C compiler reads a real literal's digits as a double, which
+// OFreal_Dlit rounds to a single: the text must give back the real that
+// way.  The shortest digits of 0x15ae43fd, 7.038531e-26, read as a double
+// land on the midpoint to the next single, which rounds away from it; it is
+// the only such real.
+TEST(SimpleLiterals, RealsReadBackThroughADouble) {
+  const uint32_t words[] = {0x15ae43fd, 0x95ae43fd, 0x7f7fffff /* FLT_MAX */,
+                            0x00800000 /* the smallest normal */, 0x3dcccccd /* 0.1 */};
+  for (uint32_t w : words) {
+    float r = std::bit_cast<float>(w);
+    std::string t = narrow(real_expr(r));
+    ASSERT_TRUE(t.starts_with("OFreal_Dlit(") && t.ends_with(")")) << t;
+    std::string digits = t.substr(12, t.size() - 13);
+    EXPECT_EQ(std::bit_cast<uint32_t>((float)std::strtod(digits.c_str(), nullptr)), w) << t;
+  }
+  EXPECT_EQ(real_expr(std::bit_cast<float>(0x15ae43fdu)), u"OFreal_Dlit(7.03853069e-26)");
 }
 
 TEST(CharacterLiterals, EscapeTheSpecialCharactersAndWriteWideCodesInHex) {
@@ -129,7 +149,7 @@ TEST_F(Literals, Version3DefinesEachStringOnceAsAStaticRepresentation) {
   EXPECT_EQ(constants(env_), (std::vector<std::string>{
                                  "static STRING_REP(2) str1 = {2, {'o', 'k'}};",
                                  "static STRING_REP(1) str2 = {1, {'x'}};",
-                                 "STRING_REP(6) str3 = {6, {'g', 'l', 'o', 'b', 'a', 'l'}};",
+                                 "static STRING_REP(6) str3 = {6, {'g', 'l', 'o', 'b', 'a', 'l'}};",
                              }));
 }
 
@@ -150,6 +170,20 @@ TEST_F(Literals, AStringKeepsTheTextItWasFirstWrittenWith) {
   env_.set_string_version(2);
   EXPECT_EQ(string_expr(env_, u"ok"), u"((string) &str1)");
   EXPECT_EQ(string_expr(env_, u"new"), u"((string) &sl2)");
+}
+
+// Every file numbers its constants from 1, so an external str1 would meet
+// the next file's str1 at link ("multiple definition"); the pre-linker
+// defines its own copies of the strings it needs, so nothing names a
+// constant from outside its file.
+TEST_F(Literals, ConstantsAreStaticEvenWhereTheCallerAsksOtherwise) {
+  string_expr1(env_, u"v3", false);
+  env_.set_string_version(2);
+  string_expr1(env_, u"v2", false);
+  EXPECT_EQ(constants(env_), (std::vector<std::string>{
+                                 "static STRING_REP(2) str1 = {2, {'v', '3'}};",
+                                 "static string_rep sl2 = {2, 'v', '2'};",
+                             }));
 }
 
 TEST_F(Literals, EachFileDefinesItsOwnFromOne) {

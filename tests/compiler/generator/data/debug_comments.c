@@ -16,37 +16,37 @@ static STRING_REP(11) str3 = {11, {'a', 'r', 'r', 'a', 'y', '$', 'f', 'e', 't', 
 static STRING_REP(5) str4 = {5, {'r', 'i', 's', 'k', 'y'}};
 
 /* begin module */
-/* db_info, routine_begin, proctype, external, 2, 4 */
+/* db_info, routine_begin, proctype, external, 4, 6 */
 /* c_function_name, OFcounter_Dcreate */
 /* clu_operation_name, counter$create */
 int OFcounter_Dcreate()
 {
   /* begin body */
   nop();
-  /* db_info, line, 3 */
+  /* db_info, line, 5 */
   retval_area[0] = 0;
   return RET;
   /* end body */
-  /* db_info, line, 4 */
+  /* db_info, line, 6 */
 except0:
   catch_failure(ivk_name, ivk_line);
   out_handler(((string) &str1));
   return(SIG);
 }
 /* db_info, routine_end */
-/* db_info, routine_begin, proctype, internal, 5, 7 */
+/* db_info, routine_begin, proctype, internal, 7, 9 */
 /* c_function_name, OFcounter_Dbump */
 /* clu_operation_name, counter$bump */
 int OFcounter_Dbump(LVc)
-     object LVc;	/* db_info, var, local, c, LVc, 4, 5, 7 */
+     object LVc;	/* db_info, var, local, c, LVc, 4, 7, 9 */
 {
   /* begin body */
   nop();
-  /* db_info, line, 6 */
+  /* db_info, line, 8 */
   retval_area[0] = LVc;
   return RET;
   /* end body */
-  /* db_info, line, 7 */
+  /* db_info, line, 9 */
 except0:
   catch_failure(ivk_name, ivk_line);
   out_handler(((string) &str2));
@@ -56,34 +56,31 @@ except0:
 /* end module */
 
 /* begin module */
-/* db_info, routine_begin, proctype, external, 9, 13 */
+/* db_info, routine_begin, proctype, external, 12, 16 */
 /* c_function_name, AFrisky */
 /* clu_operation_name, risky */
 int AFrisky(LVa)
-     object LVa;	/* db_info, var, local, a, LVa, 12, 9, 13 */
+     object LVa;	/* db_info, var, local, a, LVa, 12, 12, 16 */
 {
   static object WVcalls= 0;	/* db_info, var, own, apply, noparam, #apply, calls, WVcalls, 4 */
-  object LVnames= 0;	/* db_info, var, local, names, LVnames, 13, 11, 13 */
+  object LVnames= 0;	/* db_info, var, local, names, LVnames, 13, 14, 15 */
   /* begin body */
   nop();
-  /* db_info, line, 11 */
-  if (OFarray_Dnew() == SIG)
-    {
-      goto except0;
-    }
+  /* db_info, line, 14 */
+  OFarray_Dnew();
   LVnames = retval_area[0];
-  /* db_info, line, 12 */
+  /* db_info, line, 15 */
   if (OFarray_Dfetch(LVa, 3) == SIG)
     {
       ivk_name = ((string) &str3);
-      ivk_line = 12;
+      ivk_line = 15;
       catch_signal(ivk_name, ivk_line);
       goto except0;
     }
   retval_area[0] = retval_area[0];
   return RET;
   /* end body */
-  /* db_info, line, 13 */
+  /* db_info, line, 16 */
 except0:
   catch_failure(ivk_name, ivk_line);
   out_handler(((string) &str4));
