@@ -65,8 +65,8 @@ private:
 // ---- nesting ----
 
 // The bound on the nesting of the constructs being parsed.  A level takes
-// up to about 450 bytes of stack in an optimised build (a few times that
-// under AddressSanitizer), and the trees that 1,000 levels make stay within
+// up to about 450 bytes of stack in an optimised build and under 4 KB
+// under AddressSanitizer, and the trees that 1,000 levels make stay within
 // the walks' bound (depth.h): a nested if adds seven levels of tree.
 constexpr int max_parse_depth = 1000;
 
