@@ -51,6 +51,18 @@ TEST(Definitions, EveryExpressionHasTheUnknownTypeAndEveryNewTypeIdZero) {
   EXPECT_EQ(p->type, s.ce.get_unknown_type());
 }
 
+TEST(Definitions, ALongListKeepsEveryItemInSourceOrder) {
+  std::string elements;
+  for (int i = 0; i < 250; i++) elements += (i ? ", " : "") + std::to_string(i);
+  frontend_test::scanned s("x = array[int]$[" + elements + "]\n");
+  definition *d = p_definition(*s);
+  ASSERT_TRUE(d && d->is_equates());
+  const seq<expr *> &elts = d->as_equates()[0]->val->as_expr()->exprabs->as_acons()->elts;
+  ASSERT_EQ(elts.size(), 250);
+  for (int32_t i = 0; i < 250; i++) EXPECT_EQ(elts[i]->exprabs->as_int_lit(), i);
+  EXPECT_EQ(s.written(), "");
+}
+
 // ---- nesting ----
 
 struct nesting_case {
