@@ -123,8 +123,8 @@ inline bool take(p_env &env, token_tag tag) {
   return true;
 }
 // Consumes the peek token when it has the tag; otherwise missing what.
-inline void expect(p_env &env, token_tag tag, const text &what) {
-  if (!take(env, tag)) env.assume(what);
+inline void expect(p_env &env, token_tag tag, std::u16string_view what) {
+  if (!take(env, tag)) env.assume(text(what));
 }
 
 // A new expression of that form with the unknown type.
@@ -213,7 +213,7 @@ template <class F> auto p_blist(p_env &env, F &&item, bool optional, std::u16str
     return seq<T>();
   }
   seq<T> items = p_clist(env, item, what);
-  expect(env, token_tag::r_bracket, u"] in [" + lists::list_name(what) + u"]");
+  if (!take(env, token_tag::r_bracket)) env.assume(u"] in [" + lists::list_name(what) + u"]");
   return items;
 }
 
@@ -228,7 +228,7 @@ auto p_plist(p_env &env, F &&item, bool optional, bool empty_ok, std::u16string_
   }
   if (empty_ok && take(env, token_tag::r_paren)) return seq<T>();
   seq<T> items = p_clist(env, item, what);
-  expect(env, token_tag::r_paren, u") in (" + lists::list_name(what) + u")");
+  if (!take(env, token_tag::r_paren)) env.assume(u") in (" + lists::list_name(what) + u")");
   return items;
 }
 
