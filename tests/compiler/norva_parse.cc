@@ -17,6 +17,8 @@
 #include "stuffs.h"
 #include "xlib.h"
 
+#include <gc.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +56,9 @@ bool parse_file(::stuffs &record, std::unique_ptr<p_env> &env, const std::u16str
 
 extern "C" int AFstart__up(void) {
   return clu::run([] {
+    // The collector's notes on large blocks (the context lines of very
+    // long source lines) are no messages of the parse.
+    GC_set_warn_proc([](char *, GC_word) {});
     std::vector<std::u16string> args = frontend::program_arguments();
     bool quiet = !args.empty() && args[0] == u"--quiet";
     if (quiet) args.erase(args.begin());
