@@ -19,6 +19,12 @@
 % own (get_, set_, replace_, make_, is_, value_, change_) stands for one
 % operation per field or tag, the parameter being the field's type.  In an
 % applytype (proctype, itertype) t stands for the routine type.
+%
+% The whole file is read in extended syntax: the built-in types are defined
+% under their type words (int = cluster ...), and selector and applytype
+% are words only there.
+
+# extend
 
 % ---- int, bool, null, char -------------------------------------------------
 
@@ -493,8 +499,6 @@ end sequence
 % selector's specification names only its own type: the checker types them
 % itself.
 
-# extend
-
 record = selector [t: type] is get_, set_, r_gets_r, equal, similar,
 			       similar1, copy, copy1, print, encode, decode,
 			       _gcd
@@ -668,8 +672,6 @@ itertype = applytype [t: type] is equal, similar, copy
 	end copy
 
 end itertype
-
-# normal
 
 % ---- date and time ---------------------------------------------------------
 
