@@ -338,22 +338,22 @@ array = cluster [t: type] is create, new, predict, fill, fill_copy, cons,
 			     elements, indexes, equal, similar, similar1, copy,
 			     copy1, print, encode, decode, _gcd
 
-    create = proc (low: int) returns (cvt) signals (bounds)
+    create = proc (lb: int) returns (cvt) signals (bounds)
 	end create
     new = proc () returns (cvt)
 	end new
-    predict = proc (low, n: int) returns (cvt) signals (bounds)
+    predict = proc (lb, n: int) returns (cvt) signals (bounds)
 	end predict
-    fill = proc (low, n: int, v: t) returns (cvt)
+    fill = proc (lb, n: int, v: t) returns (cvt)
 	     signals (bounds, negative_size)
 	end fill
-    fill_copy = proc (low, n: int, v: t) returns (cvt)
+    fill_copy = proc (lb, n: int, v: t) returns (cvt)
 		  signals (bounds, negative_size)
 		  where t has copy: proctype (t) returns (t)
 	end fill_copy
     cons = proc (q: sequence[t]) returns (cvt) signals (bounds)
 	end cons
-    cons2 = proc (low: int, q: sequence[t]) returns (cvt) signals (bounds)
+    cons2 = proc (lb: int, q: sequence[t]) returns (cvt) signals (bounds)
 	end cons2
     low = proc (a: cvt) returns (int)
 	end low
@@ -363,9 +363,9 @@ array = cluster [t: type] is create, new, predict, fill, fill_copy, cons,
 	end size
     empty = proc (a: cvt) returns (bool)
 	end empty
-    set_low = proc (a: cvt, low: int) signals (bounds)
+    set_low = proc (a: cvt, lb: int) signals (bounds)
 	end set_low
-    trim = proc (a: cvt, low, n: int) signals (bounds, negative_size)
+    trim = proc (a: cvt, lb, n: int) signals (bounds, negative_size)
 	end trim
     fetch = proc (a: cvt, i: int) returns (t) signals (bounds)
 	end fetch
