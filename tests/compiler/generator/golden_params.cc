@@ -118,6 +118,8 @@ void pile_file(g_env &env) {
                                               {b.ret({b.boolean(true)})}}})}),
                               b.ret({b.boolean(false)})}),
                  b.procedure(u"made", {}, {l.int_}, {b.ret({l.v(u"count")})}),
+                 b.procedure(u"polls", {}, {l.int_}, {l.bump(u"n"), b.ret({l.v(u"n")})},
+                             {b.own({u"n"}, l.int_, l.n(0))}),
                  b.procedure(u"same", {b.d({u"p", u"q"}, cvt)}, {l.bool_},
                              {b.ret({b.call(rep, u"similar", {p(), l.v(u"q")}, l.bool_)})})},
                 {b.own({u"count"}, l.int_, l.n(0))});
@@ -203,13 +205,21 @@ void procs_file(g_env &env) {
       l.with_parms(b.procedure(kanji, {b.d({u"x"}, tt)}, {tt},
                                {b.ret({b.call(tt, u"add", {l.v(u"x"), l.v(u"x")}, tt)})}),
                    t_formal);
+  applydefn *stamp = l.with_parms(
+      b.procedure(
+          u"stamp", {}, {l.string_},
+          {b.declinit(u"s", l.string_, b.call(l.string_, u"c2s", {l.v(u"c", l.char_)}, l.string_)),
+           b.if_({{l.v(u"on", l.bool_), {b.assign({u"s"}, {l.cat({l.v(u"s"), b.str(u"+")})})}}}),
+           b.ret({l.cat(
+               {l.v(u"s"), b.call(t.real_(), u"unparse", {l.v(u"r", t.real_())}, l.string_)})})}),
+      {l.formal(u"c", l.char_), l.formal(u"on", l.bool_), l.formal(u"r", t.real_())});
   typespec *small = l.ring(2, u"small");
   applydefn *small_ring =
       b.procedure(u"small_ring", {}, {small}, {b.ret({b.call(small, u"create", {}, small)})});
   generate_all(env, {as_definition(largest), as_definition(tally), as_definition(tagged),
                      as_definition(filled), as_definition(pairs), as_definition(boxed),
                      as_definition(unboxed), as_definition(getter), as_definition(twice),
-                     as_definition(small_ring)});
+                     as_definition(stamp), as_definition(small_ring)});
 }
 
 void main_file(g_env &env) {
@@ -270,6 +280,9 @@ void main_file(g_env &env) {
                    i2s(b.call(ps, u"made", {}, l.int_)), b.str(u" "),
                    i2s(b.call(ppi, u"made", {}, l.int_)), b.str(u" "),
                    i2s(b.call(l.pile(t.real_()), u"made", {}, l.int_))})),
+      l.put(l.cat({b.str(u"polls: "), i2s(b.call(pi, u"polls", {}, l.int_)), b.str(u" "),
+                   i2s(b.call(pi, u"polls", {}, l.int_)), b.str(u" "),
+                   i2s(b.call(ps, u"polls", {}, l.int_))})),
       l.put(l.cat({b.str(u"same: "),
                    b2s(b.call(pi, u"same", {v(u"ints"), filled({1, 2, 3, 4})}, l.bool_))})),
       b.declinit(u"small", small, b.call(small, u"create", {}, small)),
@@ -301,6 +314,11 @@ void main_file(g_env &env) {
       l.put(l.cat({b.call(l.inst(u"tagged", {b.str(u"<")}), {b.str(u"a")}, l.string_),
                    b.call(l.inst(u"tagged", {b.str(u"[x], y")}), {b.str(u"b")}, l.string_),
                    b.call(l.inst(u"tagged", {b.str(u"<")}), {b.str(u"c")}, l.string_)})),
+      l.put(l.cat(
+          {b.call(l.inst(u"stamp", {b.chr(u'x'), b.boolean(true), b.real(2.5f)}), {}, l.string_),
+           b.str(u" "),
+           b.call(l.inst(u"stamp", {b.chr(u']'), b.boolean(false), b.real(-0.25f)}), {},
+                  l.string_)})),
       b.declinit(u"line", l.string_, b.str(u"")),
       b.for_({b.d({u"a", u"b"}, l.char_)},
              b.call(l.inst(u"pairs", {l.ty(l.char_)}),

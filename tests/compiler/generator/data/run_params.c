@@ -22,39 +22,44 @@
 /* param_mod_call,clop,PV21_INstart__up,start_up,pile[string],made,no_param*/
 /* param_mod_call,clop,PV22_INstart__up,start_up,pile[pile[int]],made,no_param*/
 /* param_mod_call,clop,PV23_INstart__up,start_up,pile[real],made,no_param*/
-/* param_mod_call,clop,PV24_INstart__up,start_up,pile[int],same,no_param*/
-/* param_mod_call,apply,PV25_INstart__up,filled,start_up,int*/
-/* param_mod_call,clop,PV26_INstart__up,start_up,ring[vparm[2] vparm[((string) &str18)]],create,no_param*/
-/* param_mod_call,clop,PV27_INstart__up,start_up,ring[vparm[2] vparm[((string) &str18)]],add,no_param*/
-/* param_mod_call,clop,PV28_INstart__up,start_up,ring[vparm[2] vparm[((string) &str18)]],add,no_param*/
-/* param_mod_call,clop,PV29_INstart__up,start_up,ring[vparm[3] vparm[((string) &str19)]],create,no_param*/
-/* param_mod_call,clop,PV30_INstart__up,start_up,ring[vparm[3] vparm[((string) &str19)]],add,no_param*/
-/* param_mod_call,clop,PV31_INstart__up,start_up,ring[vparm[2] vparm[((string) &str18)]],contents,no_param*/
-/* param_mod_call,clop,PV32_INstart__up,start_up,ring[vparm[2] vparm[((string) &str18)]],contents,no_param*/
-/* param_mod_call,clop,PV33_INstart__up,start_up,ring[vparm[3] vparm[((string) &str19)]],contents,no_param*/
-/* param_mod_call,apply,PV34_INstart__up,largest,start_up,int*/
-/* param_mod_call,apply,PV35_INstart__up,largest,start_up,string*/
-/* param_mod_call,apply,PV36_INstart__up,largest,start_up,int*/
-/* param_mod_call,apply,PV37_INstart__up,tally,start_up,int*/
-/* param_mod_call,apply,PV38_INstart__up,tally,start_up,int*/
-/* param_mod_call,apply,PV39_INstart__up,tally,start_up,string*/
+/* param_mod_call,clop,PV24_INstart__up,start_up,pile[int],polls,no_param*/
+/* param_mod_call,clop,PV25_INstart__up,start_up,pile[int],polls,no_param*/
+/* param_mod_call,clop,PV26_INstart__up,start_up,pile[string],polls,no_param*/
+/* param_mod_call,clop,PV27_INstart__up,start_up,pile[int],same,no_param*/
+/* param_mod_call,apply,PV28_INstart__up,filled,start_up,int*/
+/* param_mod_call,clop,PV29_INstart__up,start_up,ring[vparm[2] vparm[((string) &str19)]],create,no_param*/
+/* param_mod_call,clop,PV30_INstart__up,start_up,ring[vparm[2] vparm[((string) &str19)]],add,no_param*/
+/* param_mod_call,clop,PV31_INstart__up,start_up,ring[vparm[2] vparm[((string) &str19)]],add,no_param*/
+/* param_mod_call,clop,PV32_INstart__up,start_up,ring[vparm[3] vparm[((string) &str20)]],create,no_param*/
+/* param_mod_call,clop,PV33_INstart__up,start_up,ring[vparm[3] vparm[((string) &str20)]],add,no_param*/
+/* param_mod_call,clop,PV34_INstart__up,start_up,ring[vparm[2] vparm[((string) &str19)]],contents,no_param*/
+/* param_mod_call,clop,PV35_INstart__up,start_up,ring[vparm[2] vparm[((string) &str19)]],contents,no_param*/
+/* param_mod_call,clop,PV36_INstart__up,start_up,ring[vparm[3] vparm[((string) &str20)]],contents,no_param*/
+/* param_mod_call,apply,PV37_INstart__up,largest,start_up,int*/
+/* param_mod_call,apply,PV38_INstart__up,largest,start_up,string*/
+/* param_mod_call,apply,PV39_INstart__up,largest,start_up,int*/
 /* param_mod_call,apply,PV40_INstart__up,tally,start_up,int*/
-/* param_mod_call,apply,PV41_INstart__up,tagged,start_up,vparm[((string) &str29)]*/
-/* param_mod_call,apply,PV42_INstart__up,tagged,start_up,vparm[((string) &str31)]*/
-/* param_mod_call,apply,PV43_INstart__up,tagged,start_up,vparm[((string) &str29)]*/
-/* param_mod_call,apply,PV44_INstart__up,pairs,start_up,char*/
-/* param_mod_call,apply,PV45_INstart__up,boxed,start_up,int*/
+/* param_mod_call,apply,PV41_INstart__up,tally,start_up,int*/
+/* param_mod_call,apply,PV42_INstart__up,tally,start_up,string*/
+/* param_mod_call,apply,PV43_INstart__up,tally,start_up,int*/
+/* param_mod_call,apply,PV44_INstart__up,tagged,start_up,vparm[((string) &str30)]*/
+/* param_mod_call,apply,PV45_INstart__up,tagged,start_up,vparm[((string) &str32)]*/
+/* param_mod_call,apply,PV46_INstart__up,tagged,start_up,vparm[((string) &str30)]*/
+/* param_mod_call,apply,PV47_INstart__up,stamp,start_up,vparm['x'] vparm[TRUE] vparm[OFreal_Dlit(2.5)]*/
+/* param_mod_call,apply,PV48_INstart__up,stamp,start_up,vparm[']'] vparm[FALSE] vparm[OFreal_Dlit(-.25)]*/
+/* param_mod_call,apply,PV49_INstart__up,pairs,start_up,char*/
+/* param_mod_call,apply,PV50_INstart__up,boxed,start_up,int*/
 /* tid,TV1_INstart__up,start_up,int*/
-/* param_mod_call,apply,PV46_INstart__up,unboxed,start_up,int*/
-/* param_mod_call,apply,PV47_INstart__up,getter,start_up,int*/
-/* param_mod_call,apply,PV48_INstart__up,unboxed,start_up,string*/
-/* param_mod_call,apply,PV49_INstart__up,boxed,start_up,string*/
+/* param_mod_call,apply,PV51_INstart__up,unboxed,start_up,int*/
+/* param_mod_call,apply,PV52_INstart__up,getter,start_up,int*/
+/* param_mod_call,apply,PV53_INstart__up,unboxed,start_up,string*/
+/* param_mod_call,apply,PV54_INstart__up,boxed,start_up,string*/
 /* tid,TV2_INstart__up,start_up,string*/
-/* param_mod_call,force,PV50_INstart__up,start_up,int*/
-/* built-in param,record$get_x,PV51_INstart__up,start_up,x:int y:int*/
-/* built-in param,array$similar,PV52_INstart__up,start_up,int*/
-/* built-in param,array$similar,PV53_INstart__up,start_up,int*/
-/* param_mod_call,apply,PV54_INstart__up,Š¿Žš,start_up,int*/
+/* param_mod_call,force,PV55_INstart__up,start_up,int*/
+/* built-in param,record$get_x,PV56_INstart__up,start_up,x:int y:int*/
+/* built-in param,array$similar,PV57_INstart__up,start_up,int*/
+/* built-in param,array$similar,PV58_INstart__up,start_up,int*/
+/* param_mod_call,apply,PV59_INstart__up,Š¿Žš,start_up,int*/
 
 #include <norva/norva.h>
 #include <norva/type.h>
@@ -106,16 +111,21 @@ extern object	PV45_INstart__up;
 extern object	PV36_INstart__up;
 extern object	PV27_INstart__up;
 extern object	PV18_INstart__up;
+extern object	PV55_INstart__up;
 extern object	PV46_INstart__up;
 extern object	PV37_INstart__up;
 extern object	PV28_INstart__up;
 extern object	PV19_INstart__up;
+extern object	PV56_INstart__up;
 extern object	PV47_INstart__up;
 extern object	PV38_INstart__up;
 extern object	PV29_INstart__up;
+extern object	PV57_INstart__up;
 extern object	PV48_INstart__up;
 extern object	PV39_INstart__up;
+extern object	PV58_INstart__up;
 extern object	PV49_INstart__up;
+extern object	PV59_INstart__up;
 
 static STRING_REP(4) str1 = {4, {'t', 'r', 'u', 'e'}};
 static STRING_REP(5) str2 = {5, {'f', 'a', 'l', 's', 'e'}};
@@ -133,35 +143,36 @@ static STRING_REP(7) str13 = {7, {'p', 'i', 'l', 'e', 's', ':', ' '}};
 static STRING_REP(8) str14 = {8, {',', ' ', 't', 'o', 't', 'a', 'l', ' '}};
 static STRING_REP(6) str15 = {6, {'m', 'a', 'd', 'e', ':', ' '}};
 static STRING_REP(1) str16 = {1, {' '}};
-static STRING_REP(6) str17 = {6, {'s', 'a', 'm', 'e', ':', ' '}};
-static STRING_REP(5) str18 = {5, {'s', 'm', 'a', 'l', 'l'}};
-static STRING_REP(3) str19 = {3, {'b', 'i', 'g'}};
-static STRING_REP(2) str20 = {2, {';', ' '}};
-static STRING_REP(9) str21 = {9, {'l', 'a', 'r', 'g', 'e', 's', 't', ':', ' '}};
-static STRING_REP(4) str22 = {4, {'p', 'e', 'a', 'r'}};
-static STRING_REP(5) str23 = {5, {'a', 'p', 'p', 'l', 'e'}};
-static STRING_REP(3) str24 = {3, {'z', 'o', 'o'}};
-static STRING_REP(20) str25 = {20, {'l', 'a', 'r', 'g', 'e', 's', 't', ' ', 'o', 'f', ' ', 'n', 'o', 't', 'h', 'i', 'n', 'g', ':', ' '}};
-static STRING_REP(25) str26 = {25, {'l', 'a', 'r', 'g', 'e', 's', 't', ' ', 'o', 'f', ' ', 'n', 'o', 't', 'h', 'i', 'n', 'g', ':', ' ', 'e', 'm', 'p', 't', 'y'}};
-static STRING_REP(7) str27 = {7, {'t', 'a', 'l', 'l', 'y', ':', ' '}};
-static STRING_REP(1) str28 = {1, {'x'}};
-static STRING_REP(1) str29 = {1, {'<'}};
-static STRING_REP(1) str30 = {1, {'a'}};
-static STRING_REP(6) str31 = {6, {'[', 'x', ']', ',', ' ', 'y'}};
-static STRING_REP(1) str32 = {1, {'b'}};
-static STRING_REP(1) str33 = {1, {'c'}};
-static STRING_REP(4) str34 = {4, {'a', 'b', 'c', 'd'}};
-static STRING_REP(6) str35 = {6, {'p', 'a', 'i', 'r', 's', ':'}};
-static STRING_REP(5) str36 = {5, {'a', 'n', 'y', ':', ' '}};
-static STRING_REP(17) str37 = {17, {'u', 'n', 'b', 'o', 'x', 'e', 'd', '[', 's', 't', 'r', 'i', 'n', 'g', ']', ':', ' '}};
-static STRING_REP(27) str38 = {27, {'u', 'n', 'b', 'o', 'x', 'e', 'd', '[', 's', 't', 'r', 'i', 'n', 'g', ']', ':', ' ', 'w', 'r', 'o', 'n', 'g', '_', 't', 'y', 'p', 'e'}};
-static STRING_REP(4) str39 = {4, {'t', 'e', 'x', 't'}};
-static STRING_REP(15) str40 = {15, {'f', 'o', 'r', 'c', 'e', '[', 's', 't', 'r', 'i', 'n', 'g', ']', ':', ' '}};
-static STRING_REP(23) str41 = {23, {'f', 'o', 'r', 'c', 'e', '[', 'i', 'n', 't', ']', ' ', 'a', 's', ' ', 'a', ' ', 'v', 'a', 'l', 'u', 'e', ':', ' '}};
-static STRING_REP(18) str42 = {18, {'g', 'e', 't', '_', 'x', ' ', 'a', 's', ' ', 'a', ' ', 'v', 'a', 'l', 'u', 'e', ':', ' '}};
-static STRING_REP(9) str43 = {9, {'s', 'i', 'm', 'i', 'l', 'a', 'r', ':', ' '}};
-static STRING_REP(14) str44 = {14, {0x3441, 0x3b7a, '[', 'i', 'n', 't', ']', '(', '2', '1', ')', ' ', '=', ' '}};
-static STRING_REP(8) str45 = {8, {'s', 't', 'a', 'r', 't', '_', 'u', 'p'}};
+static STRING_REP(7) str17 = {7, {'p', 'o', 'l', 'l', 's', ':', ' '}};
+static STRING_REP(6) str18 = {6, {'s', 'a', 'm', 'e', ':', ' '}};
+static STRING_REP(5) str19 = {5, {'s', 'm', 'a', 'l', 'l'}};
+static STRING_REP(3) str20 = {3, {'b', 'i', 'g'}};
+static STRING_REP(2) str21 = {2, {';', ' '}};
+static STRING_REP(9) str22 = {9, {'l', 'a', 'r', 'g', 'e', 's', 't', ':', ' '}};
+static STRING_REP(4) str23 = {4, {'p', 'e', 'a', 'r'}};
+static STRING_REP(5) str24 = {5, {'a', 'p', 'p', 'l', 'e'}};
+static STRING_REP(3) str25 = {3, {'z', 'o', 'o'}};
+static STRING_REP(20) str26 = {20, {'l', 'a', 'r', 'g', 'e', 's', 't', ' ', 'o', 'f', ' ', 'n', 'o', 't', 'h', 'i', 'n', 'g', ':', ' '}};
+static STRING_REP(25) str27 = {25, {'l', 'a', 'r', 'g', 'e', 's', 't', ' ', 'o', 'f', ' ', 'n', 'o', 't', 'h', 'i', 'n', 'g', ':', ' ', 'e', 'm', 'p', 't', 'y'}};
+static STRING_REP(7) str28 = {7, {'t', 'a', 'l', 'l', 'y', ':', ' '}};
+static STRING_REP(1) str29 = {1, {'x'}};
+static STRING_REP(1) str30 = {1, {'<'}};
+static STRING_REP(1) str31 = {1, {'a'}};
+static STRING_REP(6) str32 = {6, {'[', 'x', ']', ',', ' ', 'y'}};
+static STRING_REP(1) str33 = {1, {'b'}};
+static STRING_REP(1) str34 = {1, {'c'}};
+static STRING_REP(4) str35 = {4, {'a', 'b', 'c', 'd'}};
+static STRING_REP(6) str36 = {6, {'p', 'a', 'i', 'r', 's', ':'}};
+static STRING_REP(5) str37 = {5, {'a', 'n', 'y', ':', ' '}};
+static STRING_REP(17) str38 = {17, {'u', 'n', 'b', 'o', 'x', 'e', 'd', '[', 's', 't', 'r', 'i', 'n', 'g', ']', ':', ' '}};
+static STRING_REP(27) str39 = {27, {'u', 'n', 'b', 'o', 'x', 'e', 'd', '[', 's', 't', 'r', 'i', 'n', 'g', ']', ':', ' ', 'w', 'r', 'o', 'n', 'g', '_', 't', 'y', 'p', 'e'}};
+static STRING_REP(4) str40 = {4, {'t', 'e', 'x', 't'}};
+static STRING_REP(15) str41 = {15, {'f', 'o', 'r', 'c', 'e', '[', 's', 't', 'r', 'i', 'n', 'g', ']', ':', ' '}};
+static STRING_REP(23) str42 = {23, {'f', 'o', 'r', 'c', 'e', '[', 'i', 'n', 't', ']', ' ', 'a', 's', ' ', 'a', ' ', 'v', 'a', 'l', 'u', 'e', ':', ' '}};
+static STRING_REP(18) str43 = {18, {'g', 'e', 't', '_', 'x', ' ', 'a', 's', ' ', 'a', ' ', 'v', 'a', 'l', 'u', 'e', ':', ' '}};
+static STRING_REP(9) str44 = {9, {'s', 'i', 'm', 'i', 'l', 'a', 'r', ':', ' '}};
+static STRING_REP(14) str45 = {14, {0x3441, 0x3b7a, '[', 'i', 'n', 't', ']', '(', '2', '1', ')', ' ', '=', ' '}};
+static STRING_REP(8) str46 = {8, {'s', 't', 'a', 'r', 't', '_', 'u', 'p'}};
 
 /* begin module */
 /* c_function_name, AFb2s */
@@ -413,16 +424,42 @@ int AFstart__up()
     {
       goto except0;
     }
+  if ((*((proctype)PV24_INstart__up))() == SIG)
+    {
+      goto except0;
+    }
+  OFint_Dunparse(retval_area[0]);
+  OFstring_Dconcat(((string) &str17), retval_area[0]);
+  OFstring_Dconcat(retval_area[0], ((string) &str16));
+  t1 = retval_area[0];
+  if ((*((proctype)PV25_INstart__up))() == SIG)
+    {
+      goto except0;
+    }
+  OFint_Dunparse(retval_area[0]);
+  OFstring_Dconcat(t1, retval_area[0]);
+  OFstring_Dconcat(retval_area[0], ((string) &str16));
+  t2 = retval_area[0];
+  if ((*((proctype)PV26_INstart__up))() == SIG)
+    {
+      goto except0;
+    }
+  OFint_Dunparse(retval_area[0]);
+  OFstring_Dconcat(t2, retval_area[0]);
+  if (OFstream_Dputl(LVpo, retval_area[0]) == SIG)
+    {
+      goto except0;
+    }
   t1 = OFsequence_D__alloc(4);
   OMsequence_D__store(t1, 1, 1);
   OMsequence_D__store(t1, 2, 2);
   OMsequence_D__store(t1, 3, 3);
   OMsequence_D__store(t1, 4, 4);
-  if ((*((proctype)PV25_INstart__up))(t1) == SIG)
+  if ((*((proctype)PV28_INstart__up))(t1) == SIG)
     {
       goto except0;
     }
-  if ((*((proctype)PV24_INstart__up))(LVints, retval_area[0]) == SIG)
+  if ((*((proctype)PV27_INstart__up))(LVints, retval_area[0]) == SIG)
     {
       goto except0;
     }
@@ -430,12 +467,12 @@ int AFstart__up()
     {
       goto except0;
     }
-  OFstring_Dconcat(((string) &str17), retval_area[0]);
+  OFstring_Dconcat(((string) &str18), retval_area[0]);
   if (OFstream_Dputl(LVpo, retval_area[0]) == SIG)
     {
       goto except0;
     }
-  if ((*((proctype)PV26_INstart__up))() == SIG)
+  if ((*((proctype)PV29_INstart__up))() == SIG)
     {
       goto except0;
     }
@@ -448,7 +485,7 @@ int AFstart__up()
         {
 	  LVi = retval_area[0];
 	    {
-	      if ((*((proctype)PV27_INstart__up))(LVsmall, LVi) == SIG)
+	      if ((*((proctype)PV30_INstart__up))(LVsmall, LVi) == SIG)
 	        {
 		  goto except0;
 	        }
@@ -465,33 +502,33 @@ int AFstart__up()
       goto except0;
     }
   LVother = retval_area[0];
-  if ((*((proctype)PV28_INstart__up))(LVother, 9) == SIG)
+  if ((*((proctype)PV31_INstart__up))(LVother, 9) == SIG)
     {
       goto except0;
     }
-  if ((*((proctype)PV29_INstart__up))() == SIG)
+  if ((*((proctype)PV32_INstart__up))() == SIG)
     {
       goto except0;
     }
   LVbig = retval_area[0];
-  if ((*((proctype)PV30_INstart__up))(LVbig, 1) == SIG)
+  if ((*((proctype)PV33_INstart__up))(LVbig, 1) == SIG)
     {
       goto except0;
     }
-  if ((*((proctype)PV31_INstart__up))(LVsmall) == SIG)
+  if ((*((proctype)PV34_INstart__up))(LVsmall) == SIG)
     {
       goto except0;
     }
-  OFstring_Dconcat(retval_area[0], ((string) &str20));
+  OFstring_Dconcat(retval_area[0], ((string) &str21));
   t1 = retval_area[0];
-  if ((*((proctype)PV32_INstart__up))(LVother) == SIG)
+  if ((*((proctype)PV35_INstart__up))(LVother) == SIG)
     {
       goto except0;
     }
   OFstring_Dconcat(t1, retval_area[0]);
-  OFstring_Dconcat(retval_area[0], ((string) &str20));
+  OFstring_Dconcat(retval_area[0], ((string) &str21));
   t2 = retval_area[0];
-  if ((*((proctype)PV33_INstart__up))(LVbig) == SIG)
+  if ((*((proctype)PV36_INstart__up))(LVbig) == SIG)
     {
       goto except0;
     }
@@ -504,19 +541,19 @@ int AFstart__up()
   OMarray_Dstore(t1, 1, 3);
   OMarray_Dstore(t1, 2, 9);
   OMarray_Dstore(t1, 3, 2);
-  if ((*((proctype)PV34_INstart__up))(t1) == SIG)
+  if ((*((proctype)PV37_INstart__up))(t1) == SIG)
     {
       goto except0;
     }
   OFint_Dunparse(retval_area[0]);
-  OFstring_Dconcat(((string) &str21), retval_area[0]);
+  OFstring_Dconcat(((string) &str22), retval_area[0]);
   OFstring_Dconcat(retval_area[0], ((string) &str16));
   t2 = retval_area[0];
   t3 = OFarray_D__alloc(1, 3);
-  OMarray_Dstore(t3, 1, ((string) &str22));
-  OMarray_Dstore(t3, 2, ((string) &str23));
-  OMarray_Dstore(t3, 3, ((string) &str24));
-  if ((*((proctype)PV35_INstart__up))(t3) == SIG)
+  OMarray_Dstore(t3, 1, ((string) &str23));
+  OMarray_Dstore(t3, 2, ((string) &str24));
+  OMarray_Dstore(t3, 3, ((string) &str25));
+  if ((*((proctype)PV38_INstart__up))(t3) == SIG)
     {
       goto except0;
     }
@@ -526,12 +563,12 @@ int AFstart__up()
       goto except0;
     }
   OFarray_Dnew();
-  if ((*((proctype)PV36_INstart__up))(retval_area[0]) == SIG)
+  if ((*((proctype)PV39_INstart__up))(retval_area[0]) == SIG)
     {
       goto except2;
     }
   OFint_Dunparse(retval_area[0]);
-  OFstring_Dconcat(((string) &str25), retval_area[0]);
+  OFstring_Dconcat(((string) &str26), retval_area[0]);
   if (OFstream_Dputl(LVpo, retval_area[0]) == SIG)
     {
       goto except2;
@@ -541,7 +578,7 @@ int AFstart__up()
     except2:
       if (OMstring_Dequal(signame, ((string) &str11)))
         {
-	  if (OFstream_Dputl(LVpo, ((string) &str26)) == SIG)
+	  if (OFstream_Dputl(LVpo, ((string) &str27)) == SIG)
 	    {
 	      goto except0;
 	    }
@@ -551,15 +588,15 @@ int AFstart__up()
 	  goto except0;
         }
     }
-  if ((*((proctype)PV37_INstart__up))(1) == SIG)
+  if ((*((proctype)PV40_INstart__up))(1) == SIG)
     {
       goto except0;
     }
   OFint_Dunparse(retval_area[0]);
-  OFstring_Dconcat(((string) &str27), retval_area[0]);
+  OFstring_Dconcat(((string) &str28), retval_area[0]);
   OFstring_Dconcat(retval_area[0], ((string) &str16));
   t1 = retval_area[0];
-  if ((*((proctype)PV38_INstart__up))(2) == SIG)
+  if ((*((proctype)PV41_INstart__up))(2) == SIG)
     {
       goto except0;
     }
@@ -567,7 +604,7 @@ int AFstart__up()
   OFstring_Dconcat(t1, retval_area[0]);
   OFstring_Dconcat(retval_area[0], ((string) &str16));
   t2 = retval_area[0];
-  if ((*((proctype)PV39_INstart__up))(((string) &str28)) == SIG)
+  if ((*((proctype)PV42_INstart__up))(((string) &str29)) == SIG)
     {
       goto except0;
     }
@@ -575,7 +612,7 @@ int AFstart__up()
   OFstring_Dconcat(t2, retval_area[0]);
   OFstring_Dconcat(retval_area[0], ((string) &str16));
   t3 = retval_area[0];
-  if ((*((proctype)PV40_INstart__up))(3) == SIG)
+  if ((*((proctype)PV43_INstart__up))(3) == SIG)
     {
       goto except0;
     }
@@ -585,18 +622,18 @@ int AFstart__up()
     {
       goto except0;
     }
-  if ((*((proctype)PV41_INstart__up))(((string) &str30)) == SIG)
+  if ((*((proctype)PV44_INstart__up))(((string) &str31)) == SIG)
     {
       goto except0;
     }
   t1 = retval_area[0];
-  if ((*((proctype)PV42_INstart__up))(((string) &str32)) == SIG)
+  if ((*((proctype)PV45_INstart__up))(((string) &str33)) == SIG)
     {
       goto except0;
     }
   OFstring_Dconcat(t1, retval_area[0]);
   t2 = retval_area[0];
-  if ((*((proctype)PV43_INstart__up))(((string) &str33)) == SIG)
+  if ((*((proctype)PV46_INstart__up))(((string) &str34)) == SIG)
     {
       goto except0;
     }
@@ -605,14 +642,29 @@ int AFstart__up()
     {
       goto except0;
     }
+  if ((*((proctype)PV47_INstart__up))() == SIG)
+    {
+      goto except0;
+    }
+  OFstring_Dconcat(retval_area[0], ((string) &str16));
+  t1 = retval_area[0];
+  if ((*((proctype)PV48_INstart__up))() == SIG)
+    {
+      goto except0;
+    }
+  OFstring_Dconcat(t1, retval_area[0]);
+  if (OFstream_Dputl(LVpo, retval_area[0]) == SIG)
+    {
+      goto except0;
+    }
   LVline = SLNULL;
     {
       object LVa= 0;
       object LVb= 0;
-      OFstring_Ds2ac(((string) &str34));
-      for (t1 = (*((itertype) PV44_INstart__up))(TRUE, &t2, retval_area[0]);
+      OFstring_Ds2ac(((string) &str35));
+      for (t1 = (*((itertype) PV49_INstart__up))(TRUE, &t2, retval_area[0]);
            t1 == YIELD;
-           t1 = (*((itertype) PV44_INstart__up))(FALSE, &t2, 0))
+           t1 = (*((itertype) PV49_INstart__up))(FALSE, &t2, 0))
         {
 	  LVa = retval_area[0];
 	  LVb = retval_area[1];
@@ -633,12 +685,12 @@ int AFstart__up()
 	  goto except0;
         }
     }
-  OFstring_Dconcat(((string) &str35), LVline);
+  OFstring_Dconcat(((string) &str36), LVline);
   if (OFstream_Dputl(LVpo, retval_area[0]) == SIG)
     {
       goto except0;
     }
-  if ((*((proctype)PV45_INstart__up))(7) == SIG)
+  if ((*((proctype)PV50_INstart__up))(7) == SIG)
     {
       goto except0;
     }
@@ -648,10 +700,10 @@ int AFstart__up()
       goto except0;
     }
   OFint_Dunparse(retval_area[0]);
-  OFstring_Dconcat(((string) &str36), retval_area[0]);
+  OFstring_Dconcat(((string) &str37), retval_area[0]);
   OFstring_Dconcat(retval_area[0], ((string) &str16));
   t1 = retval_area[0];
-  if ((*((proctype)PV46_INstart__up))(LVa) == SIG)
+  if ((*((proctype)PV51_INstart__up))(LVa) == SIG)
     {
       goto except0;
     }
@@ -659,7 +711,7 @@ int AFstart__up()
   OFstring_Dconcat(t1, retval_area[0]);
   OFstring_Dconcat(retval_area[0], ((string) &str16));
   t2 = retval_area[0];
-  if ((*((proctype)PV47_INstart__up))() == SIG)
+  if ((*((proctype)PV52_INstart__up))() == SIG)
     {
       goto except0;
     }
@@ -674,11 +726,11 @@ int AFstart__up()
     {
       goto except0;
     }
-  if ((*((proctype)PV48_INstart__up))(LVa) == SIG)
+  if ((*((proctype)PV53_INstart__up))(LVa) == SIG)
     {
       goto except3;
     }
-  OFstring_Dconcat(((string) &str37), retval_area[0]);
+  OFstring_Dconcat(((string) &str38), retval_area[0]);
   if (OFstream_Dputl(LVpo, retval_area[0]) == SIG)
     {
       goto except3;
@@ -688,7 +740,7 @@ int AFstart__up()
     except3:
       if (OMstring_Dequal(signame, SLWRONG_TYPE))
         {
-	  if (OFstream_Dputl(LVpo, ((string) &str38)) == SIG)
+	  if (OFstream_Dputl(LVpo, ((string) &str39)) == SIG)
 	    {
 	      goto except0;
 	    }
@@ -698,7 +750,7 @@ int AFstart__up()
 	  goto except0;
         }
     }
-  if ((*((proctype)PV49_INstart__up))(((string) &str39)) == SIG)
+  if ((*((proctype)PV54_INstart__up))(((string) &str40)) == SIG)
     {
       goto except0;
     }
@@ -707,23 +759,23 @@ int AFstart__up()
     {
       goto except0;
     }
-  OFstring_Dconcat(((string) &str40), retval_area[0]);
-  if (OFstream_Dputl(LVpo, retval_area[0]) == SIG)
-    {
-      goto except0;
-    }
-  LVf = PV50_INstart__up;
-  if ((*((proctype)LVf))(LVa) == SIG)
-    {
-      goto except0;
-    }
-  OFint_Dunparse(retval_area[0]);
   OFstring_Dconcat(((string) &str41), retval_area[0]);
   if (OFstream_Dputl(LVpo, retval_area[0]) == SIG)
     {
       goto except0;
     }
-  LVgetx = PV51_INstart__up;
+  LVf = PV55_INstart__up;
+  if ((*((proctype)LVf))(LVa) == SIG)
+    {
+      goto except0;
+    }
+  OFint_Dunparse(retval_area[0]);
+  OFstring_Dconcat(((string) &str42), retval_area[0]);
+  if (OFstream_Dputl(LVpo, retval_area[0]) == SIG)
+    {
+      goto except0;
+    }
+  LVgetx = PV56_INstart__up;
   t1 = OFrecord_D__alloc(2);
   OMrecord_Dset(1, t1, 5);
   OMrecord_Dset(2, t1, 6);
@@ -732,7 +784,7 @@ int AFstart__up()
       goto except0;
     }
   OFint_Dunparse(retval_area[0]);
-  OFstring_Dconcat(((string) &str42), retval_area[0]);
+  OFstring_Dconcat(((string) &str43), retval_area[0]);
   if (OFstream_Dputl(LVpo, retval_area[0]) == SIG)
     {
       goto except0;
@@ -743,7 +795,7 @@ int AFstart__up()
   t2 = OFarray_D__alloc(1, 2);
   OMarray_Dstore(t2, 1, 1);
   OMarray_Dstore(t2, 2, 2);
-  if ((*((proctype)PV52_INstart__up))(t1, t2) == SIG)
+  if ((*((proctype)PV57_INstart__up))(t1, t2) == SIG)
     {
       goto except0;
     }
@@ -751,7 +803,7 @@ int AFstart__up()
     {
       goto except0;
     }
-  OFstring_Dconcat(((string) &str43), retval_area[0]);
+  OFstring_Dconcat(((string) &str44), retval_area[0]);
   OFstring_Dconcat(retval_area[0], ((string) &str16));
   t3 = retval_area[0];
   t4 = OFarray_D__alloc(1, 2);
@@ -761,7 +813,7 @@ int AFstart__up()
   t6 = OFarray_D__alloc(t5, 2);
   OMarray_Dstore(t6, t5 + 0, 1);
   OMarray_Dstore(t6, t5 + 1, 2);
-  if ((*((proctype)PV53_INstart__up))(t4, t6) == SIG)
+  if ((*((proctype)PV58_INstart__up))(t4, t6) == SIG)
     {
       goto except0;
     }
@@ -774,12 +826,12 @@ int AFstart__up()
     {
       goto except0;
     }
-  if ((*((proctype)PV54_INstart__up))(21) == SIG)
+  if ((*((proctype)PV59_INstart__up))(21) == SIG)
     {
       goto except0;
     }
   OFint_Dunparse(retval_area[0]);
-  OFstring_Dconcat(((string) &str44), retval_area[0]);
+  OFstring_Dconcat(((string) &str45), retval_area[0]);
   if (OFstream_Dputl(LVpo, retval_area[0]) == SIG)
     {
       goto except0;
@@ -787,7 +839,7 @@ int AFstart__up()
   /* end body */
   return(RET);
 except0:
-  out_handler(((string) &str45));
+  out_handler(((string) &str46));
   return(SIG);
 }
 /* end module */

@@ -17,6 +17,10 @@
 /* param_mod_call,clop,formal,pile$holds,formal1_,equal,no_param*/
 /* param_mod_decl,clus_op,0,pile,made*/
 /* param_mod_call,clop,formal,pile$made,pile[formal1_],#initown,no_param*/
+/* param_mod_decl,clus_op,0,pile,polls*/
+/* own_var,pile$polls,object WVn_INpile_Dpolls*/
+/* own_var,pile$polls,bool IV_INpile_Dpolls*/
+/* param_mod_call,clop,formal,pile$polls,pile[formal1_],#initown,no_param*/
 /* param_mod_decl,clus_op,2,pile,same*/
 /* param_mod_call,clop,formal,pile$same,pile[formal1_],#initown,no_param*/
 /* built-in param,array$similar,formal,pile$same,formal1_*/
@@ -36,8 +40,10 @@
 #include <norva/type.h>
 #include <norva/glo.h>
 
+extern bool	IV_INpile_Dpolls[];
 extern object	WVrings_IN_Cring[];
 extern object	WVcount_IN_Cpile[];
+extern object	WVn_INpile_Dpolls[] ;
 extern bool	IV_IN_Cpile[];
 extern bool	IV_IN_Cring[];
 
@@ -49,16 +55,17 @@ static STRING_REP(9) str5 = {9, {'p', 'i', 'l', 'e', '$', 's', 'i', 'z', 'e'}};
 static STRING_REP(13) str6 = {13, {'p', 'i', 'l', 'e', '$', 'e', 'l', 'e', 'm', 'e', 'n', 't', 's'}};
 static STRING_REP(10) str7 = {10, {'p', 'i', 'l', 'e', '$', 'h', 'o', 'l', 'd', 's'}};
 static STRING_REP(9) str8 = {9, {'p', 'i', 'l', 'e', '$', 'm', 'a', 'd', 'e'}};
-static STRING_REP(9) str9 = {9, {'p', 'i', 'l', 'e', '$', 's', 'a', 'm', 'e'}};
-static STRING_REP(13) str10 = {13, {'p', 'i', 'l', 'e', '$', '#', 'i', 'n', 'i', 't', 'o', 'w', 'n'}};
-static STRING_REP(11) str11 = {11, {'r', 'i', 'n', 'g', '$', 'c', 'r', 'e', 'a', 't', 'e'}};
-static STRING_REP(8) str12 = {8, {'r', 'i', 'n', 'g', '$', 'a', 'd', 'd'}};
-static STRING_REP(1) str13 = {1, {':'}};
-static STRING_REP(1) str14 = {1, {' '}};
-static STRING_REP(2) str15 = {2, {' ', '('}};
-static STRING_REP(1) str16 = {1, {')'}};
-static STRING_REP(13) str17 = {13, {'r', 'i', 'n', 'g', '$', 'c', 'o', 'n', 't', 'e', 'n', 't', 's'}};
-static STRING_REP(13) str18 = {13, {'r', 'i', 'n', 'g', '$', '#', 'i', 'n', 'i', 't', 'o', 'w', 'n'}};
+static STRING_REP(10) str9 = {10, {'p', 'i', 'l', 'e', '$', 'p', 'o', 'l', 'l', 's'}};
+static STRING_REP(9) str10 = {9, {'p', 'i', 'l', 'e', '$', 's', 'a', 'm', 'e'}};
+static STRING_REP(13) str11 = {13, {'p', 'i', 'l', 'e', '$', '#', 'i', 'n', 'i', 't', 'o', 'w', 'n'}};
+static STRING_REP(11) str12 = {11, {'r', 'i', 'n', 'g', '$', 'c', 'r', 'e', 'a', 't', 'e'}};
+static STRING_REP(8) str13 = {8, {'r', 'i', 'n', 'g', '$', 'a', 'd', 'd'}};
+static STRING_REP(1) str14 = {1, {':'}};
+static STRING_REP(1) str15 = {1, {' '}};
+static STRING_REP(2) str16 = {2, {' ', '('}};
+static STRING_REP(1) str17 = {1, {')'}};
+static STRING_REP(13) str18 = {13, {'r', 'i', 'n', 'g', '$', 'c', 'o', 'n', 't', 'e', 'n', 't', 's'}};
+static STRING_REP(13) str19 = {13, {'r', 'i', 'n', 'g', '$', '#', 'i', 'n', 'i', 't', 'o', 'w', 'n'}};
 
 /* begin module */
 /* c_function_name, OFpile_Dcreate */
@@ -309,6 +316,39 @@ except0:
   out_handler(((string) &str8));
   return(SIG);
 }
+/* c_function_name, OFpile_Dpolls */
+/* clu_operation_name, pile$polls */
+int OFpile_Dpolls(pi)
+     param_info *pi;
+{
+  int t1;
+  if (IV_IN_Cpile[pi->clus_own_id] == FALSE)
+    {
+      IV_IN_Cpile[pi->clus_own_id] = TRUE;
+      if ((*((proctype)(pi->oplist[0])))() == SIG)
+        {
+	  goto except0;
+        }
+    }
+  if (IV_INpile_Dpolls[pi->local_own_id] == FALSE)
+    {
+      IV_INpile_Dpolls[pi->local_own_id] = TRUE;
+      WVn_INpile_Dpolls[pi->local_own_id] = 0;
+    }
+  /* begin body */
+  t1 = WVn_INpile_Dpolls[pi->local_own_id];
+  if (OFint_Dadd(t1, 1) == SIG)
+    {
+      goto except0;
+    }
+  WVn_INpile_Dpolls[pi->local_own_id] = retval_area[0];
+  retval_area[0] = WVn_INpile_Dpolls[pi->local_own_id];
+  return RET;
+  /* end body */
+except0:
+  out_handler(((string) &str9));
+  return(SIG);
+}
 /* c_function_name, OFpile_Dsame */
 /* clu_operation_name, pile$same */
 int OFpile_Dsame(pi, LVp, LVq)
@@ -333,7 +373,7 @@ int OFpile_Dsame(pi, LVp, LVq)
   return RET;
   /* end body */
 except0:
-  out_handler(((string) &str9));
+  out_handler(((string) &str10));
   return(SIG);
 }
 /* c_function_name, IF_IN_Cpile */
@@ -346,7 +386,7 @@ int IF_IN_Cpile(pi)
   /* end body */
   return(RET);
 except0:
-  out_handler(((string) &str10));
+  out_handler(((string) &str11));
   return(SIG);
 }
 /* end module */
@@ -378,7 +418,7 @@ int OFring_Dcreate(pi)
   return RET;
   /* end body */
 except0:
-  out_handler(((string) &str11));
+  out_handler(((string) &str12));
   return(SIG);
 }
 /* c_function_name, OFring_Dadd */
@@ -413,7 +453,7 @@ int OFring_Dadd(pi, LVr, LVx)
   /* end body */
   return(RET);
 except0:
-  out_handler(((string) &str12));
+  out_handler(((string) &str13));
   return(SIG);
 }
 /* c_function_name, OFring_Dcontents */
@@ -433,7 +473,7 @@ int OFring_Dcontents(pi, LVr)
         }
     }
   /* begin body */
-  OFstring_Dconcat((pi->vparms[1]), ((string) &str13));
+  OFstring_Dconcat((pi->vparms[1]), ((string) &str14));
   LVline = retval_area[0];
     {
       object LVx= 0;
@@ -443,7 +483,7 @@ int OFring_Dcontents(pi, LVr)
         {
 	  LVx = retval_area[0];
 	    {
-	      OFstring_Dconcat(LVline, ((string) &str14));
+	      OFstring_Dconcat(LVline, ((string) &str15));
 	      t3 = retval_area[0];
 	      OFint_Dunparse(LVx);
 	      OFstring_Dconcat(t3, retval_area[0]);
@@ -456,17 +496,17 @@ int OFring_Dcontents(pi, LVr)
 	  goto except0;
         }
     }
-  OFstring_Dconcat(LVline, ((string) &str15));
+  OFstring_Dconcat(LVline, ((string) &str16));
   t1 = retval_area[0];
   t2 = WVrings_IN_Cring[pi->clus_own_id];
   OFint_Dunparse(t2);
   OFstring_Dconcat(t1, retval_area[0]);
-  OFstring_Dconcat(retval_area[0], ((string) &str16));
+  OFstring_Dconcat(retval_area[0], ((string) &str17));
   retval_area[0] = retval_area[0];
   return RET;
   /* end body */
 except0:
-  out_handler(((string) &str17));
+  out_handler(((string) &str18));
   return(SIG);
 }
 /* c_function_name, IF_IN_Cring */
@@ -483,7 +523,7 @@ int IF_IN_Cring(pi)
   /* end body */
   return(RET);
 except0:
-  out_handler(((string) &str18));
+  out_handler(((string) &str19));
   return(SIG);
 }
 /* end module */

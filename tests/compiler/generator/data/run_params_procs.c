@@ -17,7 +17,8 @@
 /* param_mod_call,force,formal,getter,formal1_*/
 /* param_mod_decl,apply,1,Š¿Žš*/
 /* param_mod_call,clop,formal,Š¿Žš,formal1_,add,no_param*/
-/* param_mod_call,clop,PV1_INsmall__ring,small_ring,ring[vparm[2] vparm[((string) &str11)]],create,no_param*/
+/* param_mod_decl,apply,0,stamp*/
+/* param_mod_call,clop,PV1_INsmall__ring,small_ring,ring[vparm[2] vparm[((string) &str13)]],create,no_param*/
 
 #include <norva/norva.h>
 #include <norva/type.h>
@@ -39,8 +40,10 @@ static STRING_REP(5) str7 = {5, {'b', 'o', 'x', 'e', 'd'}};
 static STRING_REP(7) str8 = {7, {'u', 'n', 'b', 'o', 'x', 'e', 'd'}};
 static STRING_REP(6) str9 = {6, {'g', 'e', 't', 't', 'e', 'r'}};
 static STRING_REP(2) str10 = {2, {0x3441, 0x3b7a}};
-static STRING_REP(5) str11 = {5, {'s', 'm', 'a', 'l', 'l'}};
-static STRING_REP(10) str12 = {10, {'s', 'm', 'a', 'l', 'l', '_', 'r', 'i', 'n', 'g'}};
+static STRING_REP(1) str11 = {1, {'+'}};
+static STRING_REP(5) str12 = {5, {'s', 't', 'a', 'm', 'p'}};
+static STRING_REP(5) str13 = {5, {'s', 'm', 'a', 'l', 'l'}};
+static STRING_REP(10) str14 = {10, {'s', 'm', 'a', 'l', 'l', '_', 'r', 'i', 'n', 'g'}};
 
 /* begin module */
 /* c_function_name, AFlargest */
@@ -354,6 +357,35 @@ except0:
 /* end module */
 
 /* begin module */
+/* c_function_name, AFstamp */
+/* clu_operation_name, stamp */
+int AFstamp(pi)
+     param_info *pi;
+{
+  object LVs= 0;
+  /* begin body */
+  OFstring_Dc2s((pi->vparms[0]));
+  LVs = retval_area[0];
+  if ((pi->vparms[1]))
+    {
+      OFstring_Dconcat(LVs, ((string) &str11));
+      LVs = retval_area[0];
+    }
+  if (OFreal_Dunparse((pi->vparms[2])) == SIG)
+    {
+      goto except0;
+    }
+  OFstring_Dconcat(LVs, retval_area[0]);
+  retval_area[0] = retval_area[0];
+  return RET;
+  /* end body */
+except0:
+  out_handler(((string) &str12));
+  return(SIG);
+}
+/* end module */
+
+/* begin module */
 /* c_function_name, AFsmall__ring */
 /* clu_operation_name, small_ring */
 int AFsmall__ring()
@@ -367,7 +399,7 @@ int AFsmall__ring()
   return RET;
   /* end body */
 except0:
-  out_handler(((string) &str12));
+  out_handler(((string) &str14));
   return(SIG);
 }
 /* end module */
