@@ -61,6 +61,10 @@ text formal_text(int32_t n) {
   return u"formal" + dec(n) + u"_";
 }
 
+void refuse_name(g_env &env, const text &name) {
+  env.err(u"the type " + name + u" cannot be named in the pre-linker's lines");
+}
+
 // "formal" n "_" (n from 1, no leading zero): what the pre-linker reads as
 // a formal wherever a type may stand.
 bool spelled_as_formal(const text &name) {
@@ -72,11 +76,9 @@ bool spelled_as_formal(const text &name) {
 }
 
 // A unit whose name the pre-linker's reader would take for something else
-// in a type text: a formal, or "vparm[" which opens a value parameter.
-void check_type_name(g_env &env, const text &name, bool has_parameters) {
-  if (spelled_as_formal(name) || (name == u"vparm" && has_parameters)) {
-    env.err(u"the type " + name + u" cannot be named in the pre-linker's lines");
-  }
+// in a type text: a formal wherever a type stands.
+void check_type_name(g_env &env, const text &name) {
+  if (spelled_as_formal(name)) refuse_name(env, name);
 }
 
 [[noreturn]] void internal_type_error(g_env &env) {
@@ -123,8 +125,13 @@ std::optional<text> literal_text(g_env &env, const exprabs *a) {
 bool p_expr(g_env &env, const expr *e, text &out) {
   const exprabs *a = e->exprabs;
   if (a->is_type_expr()) {
+    const typespec *t = a->as_type_expr();
     env.get_db().type_info(env, a->as_type_expr());
-    return param::p_typespec(env, a->as_type_expr(), out);
+    // An actual parameter beginning "vparm[" is read as a value.
+    if (t->typeabs->is_cluster() && t->typeabs->as_cluster()->du->get_unique() == u"vparm" &&
+        !t->typeabs->as_cluster()->parms.empty())
+      refuse_name(env, u"vparm");
+    return param::p_typespec(env, t, out);
   }
   if (std::optional<text> literal = literal_text(env, a)) {
     out += u"vparm[" + *literal + u"]";
@@ -238,7 +245,7 @@ bool param::p_typespec(g_env &env, const typespec *t, text &out) {
   case typeabs_tag::cluster: {
     const clutype *c = a->as_cluster();
     const text &name = c->du->get_unique();
-    check_type_name(env, name, !c->parms.empty());
+    check_type_name(env, name);
     out += name;
     if (c->parms.empty()) return false;
     out += u"[";

@@ -279,22 +279,41 @@ TEST_F(TypeTexts, AnActualParameterOfAnotherSortEndsTheFile) {
 }
 
 TEST_F(TypeTexts, NamesThePrelinkerWouldMisreadAreRefused) {
-  // A unit named like a formal, "vparm" with parameters, and "no_param" as
-  // an operation's whole parameter text would each name another instance.
+  // A unit named like a formal, "vparm" with parameters as an actual
+  // parameter, and "no_param" as an operation's whole parameter text would
+  // each name another instance.
   typespec *formal_like = types_.instance(u"formal2_");
   typespec *vparm = types_.instance(u"vparm", {type_value(int_)});
   typespec *no_param = types_.instance(u"no_param");
-  typespec *fine = types_.instance(u"formal0_", {type_value(types_.instance(u"formal1_x"))});
   expr *op = b.e(
       exprabs::make_op(new_node<clusterop>(text(u"make"), seq<expr *>{type_value(no_param)}, t_)));
   generate_with_t({b.invoke(b.call(instance(u"q", {type_value(formal_like)}), {})),
                    b.invoke(b.call(instance(u"q", {type_value(vparm)}), {})),
-                   b.invoke(b.call(op, {})),
-                   b.invoke(b.call(instance(u"q", {type_value(fine)}), {}))});
+                   b.invoke(b.call(op, {}))});
   EXPECT_EQ(error_lines(), (lines{"the type formal2_ cannot be named in the pre-linker's lines",
                                   "the type vparm cannot be named in the pre-linker's lines",
                                   "the type no_param cannot be named in the pre-linker's lines", "",
                                   "** generator failed ** module name is p"}));
+}
+
+TEST_F(TypeTexts, NamesThatOnlyResembleThemPass) {
+  // vparm[...] as the type of an operation, no_param among other
+  // parameters, names that only begin like a formal.
+  typespec *vparm = types_.instance(u"vparm", {type_value(int_)});
+  typespec *no_param = types_.instance(u"no_param");
+  typespec *near = types_.instance(u"formal0_", {type_value(types_.instance(u"formal1_x")),
+                                                 type_value(types_.instance(u"formal_")),
+                                                 type_value(types_.instance(u"formal12"))});
+  expr *op = b.e(exprabs::make_op(
+      new_node<clusterop>(text(u"make"), seq<expr *>{type_value(no_param), type_value(int_)}, t_)));
+  generate_with_t({b.invoke(b.call(vparm, u"create", {})), b.invoke(b.call(op, {})),
+                   b.invoke(b.call(instance(u"q", {type_value(near)}), {}))});
+  EXPECT_EQ(errors(), "");
+  EXPECT_EQ(info(), (lines{"/* param_mod_decl,apply,0,p*/",
+                           "/* param_mod_call,clop,PV1_INp,p,vparm[int],create,no_param*/",
+                           "/* param_mod_call,clop,formal,p,formal1_,make,no_param int*/",
+                           "/* param_mod_call,apply,PV2_INp,q,p,formal0_[formal1_x formal_ "
+                           "formal12]*/"}));
 }
 
 // ---- declarations and own variables ----
@@ -392,6 +411,34 @@ TEST_F(Params, OwnVariablesOfInstancesAreDescribedForTheDebugger) {
                    "extern object\tWVm_IN_Cbox[]\t/* db_info, var, own, clus, param, box, m, "
                    "WVm_IN_Cbox[pi->clus_own_id], " +
                        std::to_string(t_->id) + " */;"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Params, TheInitialisationOfAClustersOwnsIsARoutineOfItsOwn) {
+  // #initown is named c$#initown in its lines, and its references carry its
+  // discriminator.
+  typespec *up = types_.instance(u"box", {type_value(t_)});
+  typedefn *def = b.cluster_def(
+      u"box", up, t_, {b.procedure(u"get", {}, {}, {})},
+      {b.own({u"held"}, types_.any_(), any_of(b.call(instance(u"q", {type_value(t_)}), {}, t_))),
+       b.own({u"k"}, int_, b.call(instance(u"q", {type_value(int_)}), {}, int_))});
+  def->parms = {declared({u"t"}, type_)};
+  generate(def);
+  lines all = info();
+  EXPECT_EQ(lines(all.end() - 4, all.end()),
+            (lines{"/* param_mod_decl,clus_op,0,box,#initown*/",
+                   "/* param_mod_call,apply,formal,q,box$#initown,formal1_*/",
+                   "/* tid,TV1_IN_IF_IN_Cbox,box$#initown,formal1_*/",
+                   "/* param_mod_call,apply,PV1_IN_IF_IN_Cbox,q,box$#initown,int*/"}));
+  EXPECT_EQ(body(1),
+            (lines{"if ((*((proctype)(pi->oplist[0])))() == SIG)", "{", "goto except0;", "}",
+                   "WVheld_IN_Cbox[pi->clus_own_id] = "
+                   "anyize(TV1_IN_IF_IN_Cbox[pi->local_own_id], retval_area[0]);",
+                   "if ((*((proctype)PV1_IN_IF_IN_Cbox))() == SIG)", "{", "goto except0;", "}",
+                   "WVk_IN_Cbox[pi->clus_own_id] = retval_area[0];"}));
 }
 
 } // namespace
