@@ -65,8 +65,7 @@ void refuse_name(g_env &env, const text &name) {
   env.err(u"the type " + name + u" cannot be named in the pre-linker's lines");
 }
 
-// "formal" n "_" (n from 1, no leading zero): what the pre-linker reads as
-// a formal wherever a type may stand.
+// "formal" n "_" (n from 1, no leading zero).
 bool spelled_as_formal(const text &name) {
   const text head = u"formal";
   if (name.size() < head.size() + 2 || name.compare(0, head.size(), head) != 0) return false;
@@ -75,10 +74,12 @@ bool spelled_as_formal(const text &name) {
                      [](char16_t c) { return c >= u'0' && c <= u'9'; });
 }
 
-// A unit whose name the pre-linker's reader would take for something else
-// in a type text: a formal wherever a type stands.
-void check_type_name(g_env &env, const text &name) {
-  if (spelled_as_formal(name)) refuse_name(env, name);
+// A type that the pre-linker would read as a value where an actual
+// parameter stands: a unit named "vparm" with parameters.
+bool reads_as_value(const typespec *t) {
+  const typeabs *a = t->typeabs;
+  return a->is_cluster() && a->as_cluster()->du->get_unique() == u"vparm" &&
+         !a->as_cluster()->parms.empty();
 }
 
 [[noreturn]] void internal_type_error(g_env &env) {
@@ -125,12 +126,9 @@ std::optional<text> literal_text(g_env &env, const exprabs *a) {
 bool p_expr(g_env &env, const expr *e, text &out) {
   const exprabs *a = e->exprabs;
   if (a->is_type_expr()) {
-    const typespec *t = a->as_type_expr();
-    env.get_db().type_info(env, a->as_type_expr());
-    // An actual parameter beginning "vparm[" is read as a value.
-    if (t->typeabs->is_cluster() && t->typeabs->as_cluster()->du->get_unique() == u"vparm" &&
-        !t->typeabs->as_cluster()->parms.empty())
-      refuse_name(env, u"vparm");
+    typespec *t = a->as_type_expr();
+    env.get_db().type_info(env, t);
+    if (reads_as_value(t)) refuse_name(env, u"vparm");
     return param::p_typespec(env, t, out);
   }
   if (std::optional<text> literal = literal_text(env, a)) {
@@ -184,8 +182,7 @@ text user_op(g_env &env, const clusterop *op, bool &depends) {
   text actuals;
   depends |= param::p_exprlist(env, op->parms, actuals);
   // The whole text "no_param" stands for no parameters.
-  if (actuals == u"no_param")
-    env.err(u"the type no_param cannot be named in the pre-linker's lines");
+  if (actuals == u"no_param") refuse_name(env, actuals);
   return rest + actuals;
 }
 
@@ -245,7 +242,8 @@ bool param::p_typespec(g_env &env, const typespec *t, text &out) {
   case typeabs_tag::cluster: {
     const clutype *c = a->as_cluster();
     const text &name = c->du->get_unique();
-    check_type_name(env, name);
+    // The pre-linker reads such a name as a formal wherever a type stands.
+    if (spelled_as_formal(name)) refuse_name(env, name);
     out += name;
     if (c->parms.empty()) return false;
     out += u"[";
