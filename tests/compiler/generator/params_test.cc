@@ -442,3 +442,29 @@ TEST_F(Params, TheInitialisationOfAClustersOwnsIsARoutineOfItsOwn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Params, WhatNeedsNoInstanceIsLeftToTheCaller) {
+  // The caller then calls the generic routine directly.
+  enter(proc(u"p"));
+  typespec *ai = types_.array_of(int_);
+  auto op = [&](typespec *type, const char16_t *name) {
+    return new_node<clusterop>(text(name), seq<expr *>{}, type);
+  };
+  EXPECT_THROW(param::entryp_op(env_, op(ai, u"size"), nullptr), nonparameterized);
+  EXPECT_THROW(param::entryp_op(env_, op(b.selector(u"record", {{u"a", int_}}), u"equal"), nullptr),
+               nonparameterized);
+  EXPECT_THROW(param::entryp_op(env_, op(types_.instance(u"counter"), u"create"), nullptr),
+               nonparameterized);
+  EXPECT_THROW(param::entryp_op(env_, op(types_.proctype_(), u"equal"), nullptr), nonparameterized);
+  EXPECT_THROW(
+      param::entryp_apply(env_, new_node<clutype>(xlib::get_du(u"q"), seq<expr *>{}), nullptr),
+      nonparameterized);
+  EXPECT_TRUE(param::builtin_tgen(u"variant"));
+  EXPECT_FALSE(param::builtin_tgen(u"int"));
+  leave();
+  EXPECT_EQ(info(), lines{});
+}
+
+} // namespace
