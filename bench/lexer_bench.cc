@@ -61,6 +61,18 @@ object open_read(const char *path) {
   return retval_area[0];
 }
 
+// Every token of the file, consumed with next_token; the number of tokens
+// before the first eof.  Kept out of line: a profile finds the scan by
+// this name.
+[[gnu::noinline]] long scan_source(compiler::ce &ce, const char *path, object messages) {
+  object in = open_read(path);
+  compiler::p_env env(ce, in, messages);
+  long tokens = 0;
+  while (!env.next_token().is_eof()) tokens++;
+  OFstream_Dclose(in);
+  return tokens;
+}
+
 } // namespace
 
 int main() {
@@ -80,13 +92,7 @@ int main() {
   if (OFstream_Dcreate__output() == RET) messages = retval_area[0];
 
   long tokens = 0, lines = 0;
-  auto scan = [&] {
-    object in = open_read(path.c_str());
-    compiler::p_env env(ce, in, messages);
-    tokens = 0;
-    while (!env.next_token().is_eof()) tokens++;
-    OFstream_Dclose(in);
-  };
+  auto scan = [&] { tokens = scan_source(ce, path.c_str(), messages); };
   auto read_lines = [&] {
     FILE *f = fopen(path.c_str(), "rb");
     static char buf[4096];

@@ -5,16 +5,11 @@
 #include "int.h"
 #include "real.h"
 #include "rt.h"
+#include "stream.h"
 
 namespace compiler {
 
 namespace {
-
-// The stop string of a line read (kept by the collector: static data).
-string newline_stop() {
-  static string stop = norva::str_ascii("\n");
-  return stop;
-}
 
 // A signal of the input other than end_of_file ends scanning with failure.
 void end_of_file_or_fail() {
@@ -23,6 +18,8 @@ void end_of_file_or_fail() {
 }
 
 constexpr char16_t LF = u'\n';
+// Words up to this length are folded on the stack.
+constexpr std::size_t short_word = 32;
 
 // The token of an mchar character alone.
 token alone(const mchar_kind &m) {
@@ -50,21 +47,6 @@ const long_operators &long_ops() {
   return ops;
 }
 
-// For each ASCII code that continues a word (a letter or a digit), the
-// character the word gets; 0 for the others.
-const std::array<char16_t, 128> &word_chars() {
-  static const std::array<char16_t, 128> chars = [] {
-    std::array<char16_t, 128> w{};
-    const std::array<charkind, 128> &kinds = ascii_kinds();
-    for (std::size_t c = 0; c < 128; c++) {
-      if (kinds[c].is_letter()) w[c] = kinds[c].as_letter();
-      if (kinds[c].is_digit()) w[c] = kinds[c].as_digit();
-    }
-    return w;
-  }();
-  return chars;
-}
-
 bool is_mchar(const charkind &k, mchar_kind_tag t) {
   return k.is_mchar() && k.as_mchar().tag() == t;
 }
@@ -86,34 +68,90 @@ int hex_value(char16_t c) {
 
 } // namespace
 
+const char16_t *p_env::word_chars() {
+  static const std::array<char16_t, 128> chars = [] {
+    std::array<char16_t, 128> w{};
+    const std::array<charkind, 128> &kinds = ascii_kinds();
+    for (std::size_t c = 0; c < 128; c++) {
+      if (kinds[c].is_letter()) w[c] = kinds[c].as_letter();
+      if (kinds[c].is_digit()) w[c] = kinds[c].as_digit();
+    }
+    return w;
+  }();
+  return chars.data();
+}
+
 // ---- reading the source ----
 
 bool p_env::read_line() {
   if (at_end_) return false;
-  object in = input_.word();
-  if (OFstream_Dgets(in, newline_stop()) != RET) {
+  norva::line_view line;
+  if (norva::stream_read_line(input_.word(), line) != RET) {
     end_of_file_or_fail();
     at_end_ = true;
     return false;
   }
-  string line = norva::as_string(retval_area[0]);
-  buf_.assign(line->chars, line->chars + line->size);
-  pos_ = 0;
-  // gets stopped before a newline, or at the end of the input.
-  if (OFstream_Dgetc(in) == RET) {
-    buf_ += LF;
-  } else {
-    end_of_file_or_fail();
-    at_end_ = true;
-  }
+  cur_ = line.chars;
+  lim_ = line.chars + line.size;
+  // A line without a newline is the last: the input ends after it.
+  if (!line.has_newline()) at_end_ = true;
   return true;
 }
 
 int p_env::next_line_char() {
-  while (pos_ >= buf_.size()) {
+  while (cur_ >= lim_) {
     if (!read_line()) return end_of_input;
   }
-  return buf_[pos_];
+  return *cur_;
+}
+
+// ---- the scanners' fast paths, inlined into scanline ----
+
+// A word that is ASCII to its end and shorter than short_word (most are):
+// folded on the stack, hashed as it is read and looked up without a copy.
+// False, having consumed nothing, for any other word.
+inline bool p_env::short_word_token(char16_t first) {
+  const char16_t *fold = word_chars_;
+  char16_t w[short_word];
+  w[0] = first;
+  std::size_t n = 1;
+  word_hash h;
+  h.add(first);
+  const unsigned short *p = cur_, *lim = lim_;
+  const unsigned short *stop = lim - p < (std::ptrdiff_t)short_word ? lim : p + short_word - 1;
+  for (; p < stop; p++) {
+    unsigned c = *p;
+    if (c >= 128 || !fold[c]) break;
+    h.add(w[n++] = fold[c]);
+  }
+  if (p < lim && (*p >= 128 || fold[*p])) return false;
+  cur_ = p;
+  push(tokentab_->get_token(std::u16string_view(w, n), h));
+  return true;
+}
+
+// A decimal literal of fewer than short_word ASCII digits that nothing
+// extends (no period, exponent, x or two-byte code follows), which the
+// runtime's int core takes; false, having consumed nothing, for any other
+// and for one the core refuses (the full scanner reports it).
+inline bool p_env::short_int_literal(char16_t first) {
+  if (first == u'0' && hacked_) return false;
+  char16_t w[short_word];
+  w[0] = first;
+  std::size_t n = 1;
+  const unsigned short *p = cur_, *lim = lim_;
+  const unsigned short *stop = lim - p < (std::ptrdiff_t)short_word ? lim : p + short_word - 1;
+  for (; p < stop && (unsigned)(*p - u'0') < 10; p++) w[n++] = *p;
+  if (p < lim) {
+    unsigned c = *p;
+    if (c >= 128 || c == u'.' || word_chars_[c] == u'e' || word_chars_[c] == u'x' || c - u'0' < 10)
+      return false;
+  }
+  norva::checked<int32_t> v = norva::int_parse(std::u16string_view(w, n));
+  if (!v.ok()) return false;
+  cur_ = p;
+  push(token::make_expr(exprabs::make_int_lit(v.value)));
+  return true;
 }
 
 // ---- one line ----
@@ -121,14 +159,18 @@ int p_env::next_line_char() {
 void p_env::scanline() {
   inline_++;
   std::size_t before = pending_.size();
+  charkind wide; // the kind of a code above 127
   for (;;) {
+    // The common blanks, without the kind.
+    const unsigned short *p = cur_, *lim = lim_;
+    while (p < lim && (*p == u' ' || *p == u'\t')) p++;
+    cur_ = p;
     int c = getc();
-    if (c == u' ' || c == u'\t') continue; // the common blanks, without the kind
     if (c == end_of_input) {
       push(token::make_eof());
       c = LF;
     }
-    charkind k = kind_of(c);
+    const charkind &k = c < 128 ? (*ascii_)[(std::size_t)c] : (wide = kind_of(c));
     switch (k.tag()) {
     case charkind_tag::blank:
       break;
@@ -136,17 +178,14 @@ void p_env::scanline() {
       comment();
       break;
     case charkind_tag::digit:
-      number(k.as_digit());
+      if (!short_int_literal(k.as_digit())) number(k.as_digit());
       break;
     case charkind_tag::eol:
-      if (pending_.size() > before) {
-        lines_.resize(pending_.size(), inline_);
-        return;
-      }
+      if (pending_.size() > before) return;
       inline_++;
       break;
     case charkind_tag::letter:
-      idn_or_key(k.as_letter());
+      if (!short_word_token(k.as_letter())) idn_or_key(k.as_letter());
       break;
     case charkind_tag::mchar:
       mcharop(k.as_mchar());
@@ -173,14 +212,15 @@ void p_env::scanline() {
 // ---- words and numbers ----
 
 void p_env::idn_or_key(char16_t first) {
-  const std::array<char16_t, 128> &ascii = word_chars();
+  const char16_t *fold = word_chars_;
+  // A longer word, or one that goes on with a two-byte code.
   strbuf_.assign(1, first);
   for (;;) {
     int c = peekc();
     if (c == end_of_input) break;
     if (c < 128) {
-      if (!ascii[(std::size_t)c]) break;
-      strbuf_ += ascii[(std::size_t)c];
+      if (!fold[c]) break;
+      strbuf_ += fold[c];
       skipc();
       continue;
     }

@@ -43,7 +43,6 @@
 #include "token.h"
 #include "tokentab.h"
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -80,9 +79,19 @@ public:
   // ---- tokens and lines ----
   const token &get_peek1() const { return peek1_; }
   // The n-th token ahead (n >= 1): 1 is the peek token.  Never consumes.
-  const token &peek(int n);
+  token peek(int n);
   // Consumes the peek token and returns it.
-  token next_token();
+  token next_token() {
+    if (head_ == pending_.size()) scan_more();
+    if (line_ < line1_) linetoks_.clear();
+    line_ = line1_;
+    token t = peek1_;
+    linetoks_.push_back(t);
+    const queued &q = pending_[head_++];
+    peek1_ = q.t;
+    line1_ = q.line;
+    return t;
+  }
   // The line of the token consumed last, and of the peek token.
   int32_t get_line() const { return line_; }
   int32_t get_peekline() const { return line1_; }
@@ -148,18 +157,20 @@ private:
   // ---- reading the source ----
   static constexpr int end_of_input = -1;
   // The next character without consuming it, or end_of_input.
-  int peekc() { return pos_ < buf_.size() ? buf_[pos_] : next_line_char(); }
+  int peekc() { return cur_ < lim_ ? *cur_ : next_line_char(); }
   // Consumes the character peekc just returned.
-  void skipc() { pos_++; }
-  int getc() {
-    int c = peekc();
-    if (c != end_of_input) pos_++;
-    return c;
-  }
+  void skipc() { cur_++; }
+  int getc() { return cur_ < lim_ ? *cur_++ : next_line_char_taken(); }
   // peekc at the end of the buffer: reads the next line.
   int next_line_char();
-  // Reads a line into the buffer (with its newline when it has one);
-  // false at the end of the input.
+  // The same for getc: the character is consumed.
+  int next_line_char_taken() {
+    int c = next_line_char();
+    if (c != end_of_input) cur_++;
+    return c;
+  }
+  // Makes the next line the one being scanned (with its newline when it
+  // has one); false at the end of the input.
   bool read_line();
   void open_input(object input);
 
@@ -168,7 +179,10 @@ private:
   }
 
   // ---- the scanners: each appends at most one token ----
-  void push(const token &t) { pending_.push_back(t); }
+  // Every token of a scanline call is on the line being scanned.
+  void push(const token &t) { pending_.push_back({t, inline_}); }
+  bool short_word_token(char16_t first);
+  bool short_int_literal(char16_t first);
   void idn_or_key(char16_t first);
   void number(char16_t first);
   void reallit();
@@ -182,17 +196,31 @@ private:
   typespec *unknown_ = nullptr;
   const du *proctype_ = nullptr;
   const std::array<charkind, 128> *ascii_ = &ascii_kinds();
+  // For each ASCII code that continues a word, the character the word
+  // gets; 0 for the others.
+  const char16_t *word_chars_ = word_chars();
+  static const char16_t *word_chars();
 
   clu::ref<void> input_, errst_;
-  text buf_; // the line being scanned, with its newline
-  std::size_t pos_ = 0;
+  // The rest of the line being scanned, with its newline: the stream's
+  // characters, valid until its next read.  scanline always takes a line
+  // to its end, so no view outlives the line read after it.
+  const unsigned short *cur_ = nullptr, *lim_ = nullptr;
   bool at_end_ = false; // the input is exhausted
   text strbuf_;         // the scanner's buffer for words and literals
 
   token peek1_;
   int32_t line_ = 1, line1_ = 1, inline_ = 0;
-  std::deque<token> pending_;
-  std::deque<int32_t> lines_;
+  // The tokens scanned after the peek token, each with its line: those
+  // from head_ on (the queue is emptied when all are taken).
+  struct queued {
+    token t;
+    int32_t line;
+  };
+  std::vector<queued> pending_;
+  std::size_t head_ = 0;
+  // next_token when every queued token is taken: scans the next line.
+  void scan_more();
   std::vector<token> linetoks_;
 
   std::shared_ptr<std::vector<body_kind>> bodies_;

@@ -76,9 +76,7 @@ idn *tokentab::ident(const text &word) {
   return i;
 }
 
-token tokentab::get_token(const text &word) {
-  recent_word &r = recent_[recent_slot(word)];
-  if (r.t.tag() != token_tag::none && r.word == word) return r.t;
+token tokentab::get_token_slow(const text &word, recent_word &r) {
   token t = words_.mlookup(word, token());
   if (t.tag() == token_tag::none) {
     t = token::make_idn(new_node<idn>({.kind = idnkind::make_unknown(), .str = word}));
@@ -91,14 +89,8 @@ token tokentab::get_token(const text &word) {
 
 void tokentab::add_token(const text &word, const token &t) {
   words_.alter(word, t);
-  recent_word &r = recent_[recent_slot(word)];
+  recent_word &r = recent_[recent_slot(word_hash::of(word))];
   if (r.word == word) r.t = t;
-}
-
-std::size_t tokentab::recent_slot(const text &word) {
-  uint32_t h = 2166136261u; // FNV-1a
-  for (char16_t c : word) h = (h ^ c) * 16777619u;
-  return (h ^ (h >> 16)) & (recent_size - 1);
 }
 
 std::optional<text> tokentab::type_word(const token &t) const {

@@ -22,13 +22,28 @@
 #include "table.h"
 #include "token.h"
 
+#include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace compiler {
 
 class ce;
+
+// The hash of a word that places it in the token table's cache (FNV-1a
+// over its characters), built a character at a time so that the lexer can
+// compute it while it scans the word.
+struct word_hash {
+  uint32_t h = 2166136261u;
+  void add(char16_t c) { h = (h ^ c) * 16777619u; }
+  static word_hash of(std::u16string_view word) {
+    word_hash w;
+    for (char16_t c : word) w.add(c);
+    return w;
+  }
+};
 
 class tokentab {
 public:
@@ -52,7 +67,13 @@ public:
   // and returns its node.
   idn *ident(const text &word);
   // The token bound to word; an unbound word becomes a new identifier.
-  token get_token(const text &word);
+  token get_token(std::u16string_view word) { return get_token(word, word_hash::of(word)); }
+  // The same with the word's hash: no copy of a word in the cache.
+  token get_token(std::u16string_view word, word_hash hash) {
+    recent_word &r = recent_[recent_slot(hash)];
+    if (r.t.tag() != token_tag::none && same_word(r.word, word)) return r.t;
+    return get_token_slow(text(word), r);
+  }
   // Binds word to t, replacing any binding; the binding survives resets
   // unless t is an identifier.
   void add_token(const text &word, const token &t);
@@ -71,8 +92,23 @@ private:
     text word;
     token t; // no tag: the slot is empty
   };
-  static constexpr std::size_t recent_size = 1024;
-  static std::size_t recent_slot(const text &word);
+  static constexpr std::size_t recent_size = 4096;
+  // Equality of short words without char_traits' ordered compare.
+  static bool same_word(const text &a, std::u16string_view b) {
+    std::size_t n = b.size();
+    if (a.size() != n) return false;
+    const char16_t *x = a.data(), *y = b.data();
+    for (; n >= 2; n -= 2, x += 2, y += 2) {
+      uint32_t u, v;
+      std::memcpy(&u, x, 4);
+      std::memcpy(&v, y, 4);
+      if (u != v) return false;
+    }
+    return n == 0 || *x == *y;
+  }
+  static std::size_t recent_slot(word_hash w) { return (w.h ^ (w.h >> 16)) & (recent_size - 1); }
+  // get_token when the word is not in its cache slot r.
+  token get_token_slow(const text &word, recent_word &r);
 
   table<text, token> words_;
   std::vector<recent_word> recent_;
