@@ -180,7 +180,13 @@ private:
 
   // ---- the scanners: each appends at most one token ----
   // Every token of a scanline call is on the line being scanned.
-  void push(const token &t) { pending_.push_back({t, inline_}); }
+  // (Field by field: a copy of the whole entry from a temporary would load
+  // it in one piece from smaller stores, which the processor stalls on.)
+  void push(const token &t) {
+    queued &q = pending_.emplace_back();
+    q.t = t;
+    q.line = inline_;
+  }
   bool short_word_token(char16_t first);
   bool short_int_literal(char16_t first);
   void idn_or_key(char16_t first);

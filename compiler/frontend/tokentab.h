@@ -22,7 +22,6 @@
 #include "table.h"
 #include "token.h"
 
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -32,12 +31,13 @@ namespace compiler {
 
 class ce;
 
-// The hash of a word that places it in the token table's cache (FNV-1a
-// over its characters), built a character at a time so that the lexer can
-// compute it while it scans the word.
+// The hash of a word that places it in the token table's cache, built a
+// character at a time so that the lexer can compute it while it scans the
+// word: a rotate and an exclusive or for each character (a short chain of
+// dependent steps), mixed by one multiplication when the slot is taken.
 struct word_hash {
-  uint32_t h = 2166136261u;
-  void add(char16_t c) { h = (h ^ c) * 16777619u; }
+  uint32_t h = 0;
+  void add(char16_t c) { h = ((h << 5) | (h >> 27)) ^ c; }
   static word_hash of(std::u16string_view word) {
     word_hash w;
     for (char16_t c : word) w.add(c);
@@ -92,21 +92,18 @@ private:
     text word;
     token t; // no tag: the slot is empty
   };
-  static constexpr std::size_t recent_size = 4096;
-  // Equality of short words without char_traits' ordered compare.
+  static constexpr int recent_bits = 12;
+  static constexpr std::size_t recent_size = std::size_t(1) << recent_bits;
+  // Equality of short words without char_traits' ordered compare (a
+  // character at a time: the lexer has just stored them so).
   static bool same_word(const text &a, std::u16string_view b) {
-    std::size_t n = b.size();
-    if (a.size() != n) return false;
-    const char16_t *x = a.data(), *y = b.data();
-    for (; n >= 2; n -= 2, x += 2, y += 2) {
-      uint32_t u, v;
-      std::memcpy(&u, x, 4);
-      std::memcpy(&v, y, 4);
-      if (u != v) return false;
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); i++) {
+      if (a[i] != b[i]) return false;
     }
-    return n == 0 || *x == *y;
+    return true;
   }
-  static std::size_t recent_slot(word_hash w) { return (w.h ^ (w.h >> 16)) & (recent_size - 1); }
+  static std::size_t recent_slot(word_hash w) { return (w.h * 2654435761u) >> (32 - recent_bits); }
   // get_token when the word is not in its cache slot r.
   token get_token_slow(const text &word, recent_word &r);
 
