@@ -7,6 +7,10 @@
 #include "rt.h"
 #include "stream.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace compiler {
 
 namespace {
@@ -18,8 +22,44 @@ void end_of_file_or_fail() {
 }
 
 constexpr char16_t LF = u'\n';
-// Words up to this length are folded on the stack.
-constexpr std::size_t short_word = 32;
+// Decimal literals shorter than this are taken without the general scanner.
+constexpr std::size_t short_number = 16;
+
+#ifdef __SSE2__
+// The lanes of 8 characters that are ASCII letters (`alpha`) and that
+// continue a word (`word`: letters, digits and _), all ones where they
+// are: the lexer's vector path, checked against the character kinds once
+// (vector_words_agree).  The compares are signed, which no code below
+// 0x8000 minds, and codes from 0x8000 up are no ASCII character either.
+struct word_lanes {
+  __m128i alpha, word;
+  explicit word_lanes(__m128i v) {
+    __m128i lower = _mm_or_si128(v, _mm_set1_epi16(0x20));
+    alpha = _mm_and_si128(_mm_cmpgt_epi16(lower, _mm_set1_epi16(u'a' - 1)),
+                          _mm_cmplt_epi16(lower, _mm_set1_epi16(u'z' + 1)));
+    __m128i digit = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(u'0' - 1)),
+                                  _mm_cmplt_epi16(v, _mm_set1_epi16(u'9' + 1)));
+    word = _mm_or_si128(_mm_or_si128(alpha, digit), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'_')));
+  }
+  // The characters a word gets: letters folded to lower case.
+  __m128i folded(__m128i v) const {
+    return _mm_or_si128(v, _mm_and_si128(alpha, _mm_set1_epi16(0x20)));
+  }
+};
+
+// Whether the lanes classify and fold every ASCII code as the word
+// characters do (else the lexer keeps to its scalar path).
+bool vector_words_agree(const char16_t *word_chars) {
+  for (int c = 0; c < 128; c++) {
+    __m128i v = _mm_set1_epi16((short)c);
+    word_lanes l(v);
+    bool word = _mm_cvtsi128_si32(l.word) & 1;
+    char16_t f = (char16_t)_mm_cvtsi128_si32(l.folded(v));
+    if (word != (word_chars[c] != 0) || (word && f != word_chars[c])) return false;
+  }
+  return true;
+}
+#endif
 
 // The token of an mchar character alone.
 token alone(const mchar_kind &m) {
@@ -81,6 +121,15 @@ const char16_t *p_env::word_chars() {
   return chars.data();
 }
 
+bool p_env::vector_words() {
+#ifdef __SSE2__
+  static const bool agree = vector_words_agree(word_chars());
+  return agree;
+#else
+  return false;
+#endif
+}
+
 // ---- reading the source ----
 
 bool p_env::read_line() {
@@ -107,40 +156,96 @@ int p_env::next_line_char() {
 
 // ---- the scanners' fast paths, inlined into scanline ----
 
-// A word that is ASCII to its end and shorter than short_word (most are):
-// folded on the stack, hashed as it is read and looked up without a copy.
-// False, having consumed nothing, for any other word.
-inline bool p_env::short_word_token(char16_t first) {
-  const char16_t *fold = word_chars_;
-  char16_t w[short_word];
-  w[0] = first;
-  std::size_t n = 1;
-  word_hash h;
-  h.add(first);
-  const unsigned short *p = cur_, *lim = lim_;
-  const unsigned short *stop = lim - p < (std::ptrdiff_t)short_word ? lim : p + short_word - 1;
-  for (; p < stop; p++) {
-    unsigned c = *p;
-    if (c >= 128 || !fold[c]) break;
-    h.add(w[n++] = fold[c]);
+namespace {
+
+// The first character in [p, lim) that is no blank or tab (the common
+// blanks, skipped without their kind), or lim.
+const unsigned short *skip_blanks(const unsigned short *p, const unsigned short *lim) {
+#ifdef __SSE2__
+  for (; lim - p >= 8; p += 8) {
+    __m128i v = _mm_loadu_si128((const __m128i *)p);
+    unsigned blank = (unsigned)_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\t'))));
+    if (blank != 0xFFFF) return p + __builtin_ctz(~blank) / 2;
   }
-  if (p < lim && (*p >= 128 || fold[*p])) return false;
+#endif
+  while (p < lim && (*p == u' ' || *p == u'\t')) p++;
+  return p;
+}
+
+} // namespace
+
+// A word that is ASCII to its end and shorter than short_word_size (most
+// are): folded and hashed 16 characters at once, and looked up zero-padded
+// without a copy.  False, having consumed nothing, for any other word.
+inline bool p_env::short_word_token(char16_t first) {
+  const unsigned short *s = cur_ - 1; // the word's first character, just taken
+  const unsigned short *lim = lim_;
+  alignas(16) char16_t w[short_word_size];
+#ifdef __SSE2__
+  if (vector_words_) {
+    // Near the end of the line, the rest of it padded with code 0 (no
+    // word character), which ends the word there.
+    alignas(16) unsigned short tail[short_word_size];
+    const unsigned short *from = s;
+    if (lim - s < (std::ptrdiff_t)short_word_size) {
+      _mm_store_si128((__m128i *)tail, _mm_setzero_si128());
+      _mm_store_si128((__m128i *)(tail + 8), _mm_setzero_si128());
+      std::copy(s, lim, tail);
+      from = tail;
+    }
+    __m128i a = _mm_loadu_si128((const __m128i *)from);
+    __m128i b = _mm_loadu_si128((const __m128i *)(from + 8));
+    word_lanes la(a), lb(b);
+    unsigned in_word = (unsigned)_mm_movemask_epi8(_mm_packs_epi16(la.word, lb.word));
+    unsigned n = (unsigned)__builtin_ctz(~in_word); // 0 to 16
+    // The first character is a two-byte letter (n = 0), or the word is
+    // long or goes on with a two-byte code: the scalar paths.
+    if (n == 0 || n == short_word_size || from[n] >= 128) return false;
+    __m128i count = _mm_set1_epi16((short)n);
+    __m128i fa =
+        _mm_and_si128(la.folded(a), _mm_cmplt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), count));
+    __m128i fb = _mm_and_si128(
+        lb.folded(b), _mm_cmplt_epi16(_mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15), count));
+    _mm_store_si128((__m128i *)w, fa);
+    _mm_store_si128((__m128i *)(w + 8), fb);
+    const __m128i *weights = (const __m128i *)word_hash::weights;
+    __m128i sums = _mm_add_epi32(_mm_madd_epi16(fa, _mm_loadu_si128(weights)),
+                                 _mm_madd_epi16(fb, _mm_loadu_si128(weights + 1)));
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, 0x4E));
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, 0xB1));
+    word_hash h{(uint32_t)_mm_cvtsi128_si32(sums)};
+    cur_ = s + n;
+    push(tokentab_->get_short_token(w, n, h.finished(n)));
+    return true;
+  }
+#endif
+  const char16_t *fold = word_chars_;
+  std::fill(w, w + short_word_size, u'\0');
+  w[0] = first;
+  word_hash h;
+  h.add(0, first);
+  std::size_t n = 1;
+  const unsigned short *p = cur_;
+  for (; n < short_word_size && p < lim && *p < 128 && fold[*p]; p++, n++)
+    h.add(n, w[n] = fold[*p]);
+  if (n == short_word_size || (p < lim && (*p >= 128 || fold[*p]))) return false;
   cur_ = p;
-  push(tokentab_->get_token(std::u16string_view(w, n), h));
+  push(tokentab_->get_short_token(w, n, h.finished(n)));
   return true;
 }
 
-// A decimal literal of fewer than short_word ASCII digits that nothing
+// A decimal literal of fewer than short_number ASCII digits that nothing
 // extends (no period, exponent, x or two-byte code follows), which the
 // runtime's int core takes; false, having consumed nothing, for any other
 // and for one the core refuses (the full scanner reports it).
 inline bool p_env::short_int_literal(char16_t first) {
   if (first == u'0' && hacked_) return false;
-  char16_t w[short_word];
+  char16_t w[short_number];
   w[0] = first;
   std::size_t n = 1;
   const unsigned short *p = cur_, *lim = lim_;
-  const unsigned short *stop = lim - p < (std::ptrdiff_t)short_word ? lim : p + short_word - 1;
+  const unsigned short *stop = lim - p < (std::ptrdiff_t)short_number ? lim : p + short_number - 1;
   for (; p < stop && (unsigned)(*p - u'0') < 10; p++) w[n++] = *p;
   if (p < lim) {
     unsigned c = *p;
@@ -161,10 +266,7 @@ void p_env::scanline() {
   std::size_t before = pending_.size();
   charkind wide; // the kind of a code above 127
   for (;;) {
-    // The common blanks, without the kind.
-    const unsigned short *p = cur_, *lim = lim_;
-    while (p < lim && (*p == u' ' || *p == u'\t')) p++;
-    cur_ = p;
+    cur_ = skip_blanks(cur_, lim_);
     int c = getc();
     if (c == end_of_input) {
       push(token::make_eof());

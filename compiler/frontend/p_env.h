@@ -206,6 +206,9 @@ private:
   // gets; 0 for the others.
   const char16_t *word_chars_ = word_chars();
   static const char16_t *word_chars();
+  // Whether short words take the vector path (lexer.cc).
+  bool vector_words_ = vector_words();
+  static bool vector_words();
 
   clu::ref<void> input_, errst_;
   // The rest of the line being scanned, with its newline: the stream's
