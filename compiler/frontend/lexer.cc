@@ -140,8 +140,12 @@ bool p_env::read_line() {
     at_end_ = true;
     return false;
   }
-  cur_ = line.chars;
-  lim_ = line.chars + line.size;
+  std::size_t n = (std::size_t)line.size;
+  if (linebuf_.size() < n + line_pad) linebuf_.resize(n + line_pad);
+  std::copy(line.chars, line.chars + n, linebuf_.begin());
+  std::fill_n(linebuf_.begin() + (std::ptrdiff_t)n, line_pad, 0);
+  cur_ = linebuf_.data();
+  lim_ = cur_ + n;
   // A line without a newline is the last: the input ends after it.
   if (!line.has_newline()) at_end_ = true;
   return true;
@@ -158,19 +162,21 @@ int p_env::next_line_char() {
 
 namespace {
 
-// The first character in [p, lim) that is no blank or tab (the common
-// blanks, skipped without their kind), or lim.
-const unsigned short *skip_blanks(const unsigned short *p, const unsigned short *lim) {
+// The first character from p on that is no blank or tab (the common
+// blanks, skipped without their kind): at the latest the line's end, where
+// the padding stops the search.
+const unsigned short *skip_blanks(const unsigned short *p) {
 #ifdef __SSE2__
-  for (; lim - p >= 8; p += 8) {
+  for (;; p += 8) {
     __m128i v = _mm_loadu_si128((const __m128i *)p);
     unsigned blank = (unsigned)_mm_movemask_epi8(_mm_or_si128(
         _mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\t'))));
     if (blank != 0xFFFF) return p + __builtin_ctz(~blank) / 2;
   }
-#endif
-  while (p < lim && (*p == u' ' || *p == u'\t')) p++;
+#else
+  while (*p == u' ' || *p == u'\t') p++;
   return p;
+#endif
 }
 
 } // namespace
@@ -184,16 +190,8 @@ inline bool p_env::short_word_token(char16_t first) {
   alignas(16) char16_t w[short_word_size];
 #ifdef __SSE2__
   if (vector_words_) {
-    // Near the end of the line, the rest of it padded with code 0 (no
-    // word character), which ends the word there.
-    alignas(16) unsigned short tail[short_word_size];
+    // The padding after the line ends a word there.
     const unsigned short *from = s;
-    if (lim - s < (std::ptrdiff_t)short_word_size) {
-      _mm_store_si128((__m128i *)tail, _mm_setzero_si128());
-      _mm_store_si128((__m128i *)(tail + 8), _mm_setzero_si128());
-      std::copy(s, lim, tail);
-      from = tail;
-    }
     __m128i a = _mm_loadu_si128((const __m128i *)from);
     __m128i b = _mm_loadu_si128((const __m128i *)(from + 8));
     word_lanes la(a), lb(b);
@@ -266,7 +264,7 @@ void p_env::scanline() {
   std::size_t before = pending_.size();
   charkind wide; // the kind of a code above 127
   for (;;) {
-    cur_ = skip_blanks(cur_, lim_);
+    if (cur_ < lim_) cur_ = skip_blanks(cur_);
     int c = getc();
     if (c == end_of_input) {
       push(token::make_eof());
@@ -586,7 +584,10 @@ char16_t p_env::escape() {
 
 void p_env::mcharop(const mchar_kind &m) {
   int c = peekc();
-  charkind k = c == end_of_input ? charkind::make_eol() : kind_of(c);
+  charkind wide;
+  const charkind &k = c == end_of_input ? (*ascii_)[LF]
+                      : c < 128         ? (*ascii_)[(std::size_t)c]
+                                        : (wide = kind_of(c));
   const long_operators &ops = long_ops();
   // The longer form when the next character extends the operator.
   auto longer = [&](bool extends, const token &t) {

@@ -35,7 +35,7 @@ p_env::p_env(ce &c, object input, object messages)
   peek1_ = token::make_eof();
   next_token();
   quiet_ = peek1_.is_eof();
-  linetoks_.clear();
+  clear_line();
 }
 
 void p_env::reset(ce &c, object input, object messages) {
@@ -48,7 +48,7 @@ void p_env::reset(ce &c, object input, object messages) {
   // Also when quiet: a queue that was peeked into holds the old input's
   // eof tokens, which would hide the new input.
   pending_.clear();
-  head_ = 0;
+  head_ = linestart_ = 0;
   if (!quiet_) {
     tokentab_->reset(c);
     hacked_ = false;
@@ -57,7 +57,7 @@ void p_env::reset(ce &c, object input, object messages) {
   }
   next_token();
   quiet_ = peek1_.is_eof();
-  linetoks_.clear();
+  clear_line();
 }
 
 p_env p_env::new_env(object input) {
@@ -70,10 +70,9 @@ p_env p_env::new_env(object input) {
   copy.line1_ = 1;
   copy.inline_ = 0;
   copy.pending_.clear();
-  copy.head_ = 0;
-  copy.linetoks_.clear();
+  copy.head_ = copy.linestart_ = 0;
   copy.next_token();
-  copy.linetoks_.clear();
+  copy.clear_line();
   return copy;
 }
 
@@ -92,8 +91,10 @@ token p_env::peek(int n) {
 }
 
 void p_env::scan_more() {
-  pending_.clear();
-  head_ = 0;
+  std::size_t keep = std::min(linestart_, pending_.size());
+  pending_.erase(pending_.begin(), pending_.begin() + (std::ptrdiff_t)keep);
+  head_ -= keep;
+  linestart_ -= keep;
   scanline();
 }
 
@@ -132,8 +133,8 @@ expr *p_env::get_bad_expr() const {
 
 text p_env::context_line() const {
   text out = u"\n\t";
-  for (const token &t : linetoks_) {
-    out += token_text(t);
+  for (std::size_t i = linestart_; i + 1 < head_; i++) {
+    out += token_text(pending_[i].t);
     out += u' ';
   }
   out += u"<!>";

@@ -82,11 +82,12 @@ public:
   token peek(int n);
   // Consumes the peek token and returns it.
   token next_token() {
-    if (head_ == pending_.size()) scan_more();
-    if (line_ < line1_) linetoks_.clear();
-    line_ = line1_;
     token t = peek1_;
-    linetoks_.push_back(t);
+    // The peek token is the queue's entry before head_ (once one was
+    // taken): it joins the tokens read on its line, or starts them.
+    if (line_ < line1_) linestart_ = head_ ? head_ - 1 : 0;
+    line_ = line1_;
+    if (head_ == pending_.size()) scan_more();
     const queued &q = pending_[head_++];
     peek1_ = q.t;
     line1_ = q.line;
@@ -211,26 +212,33 @@ private:
   static bool vector_words();
 
   clu::ref<void> input_, errst_;
-  // The rest of the line being scanned, with its newline: the stream's
-  // characters, valid until its next read.  scanline always takes a line
-  // to its end, so no view outlives the line read after it.
+  // The line being scanned, with its newline, copied from the stream and
+  // followed by line_pad codes 0 (no blank, no word character), so that
+  // the vector paths may look 16 characters past its end; cur_ is the next
+  // character, lim_ the line's end.
+  static constexpr std::size_t line_pad = 16;
+  std::vector<unsigned short> linebuf_;
   const unsigned short *cur_ = nullptr, *lim_ = nullptr;
   bool at_end_ = false; // the input is exhausted
   text strbuf_;         // the scanner's buffer for words and literals
 
   token peek1_;
   int32_t line_ = 1, line1_ = 1, inline_ = 0;
-  // The tokens scanned after the peek token, each with its line: those
-  // from head_ on (the queue is emptied when all are taken).
+  // The tokens scanned, each with its line: those from head_ on follow the
+  // peek token, which is the one before head_ once one was taken; from
+  // linestart_ to the peek token are the tokens read so far on the line
+  // of the last one read (the context line's first part).
   struct queued {
     token t;
     int32_t line;
   };
   std::vector<queued> pending_;
-  std::size_t head_ = 0;
-  // next_token when every queued token is taken: scans the next line.
+  std::size_t head_ = 0, linestart_ = 0;
+  // next_token when every queued token is taken: drops those before the
+  // line's first read token and scans the next line.
   void scan_more();
-  std::vector<token> linetoks_;
+  // No token is read on the line so far.
+  void clear_line() { linestart_ = head_ ? head_ - 1 : 0; }
 
   std::shared_ptr<std::vector<body_kind>> bodies_;
   text applystr_, clustr_, fileprefix_;
