@@ -69,6 +69,8 @@ void c_env::reset(ce &env, object stream) {
   err_level_ = 0;
   specs_depth_ = 0;
   recheck_count_ = 0;
+  repeat_depth_ = 0;
+  reported_.clear();
   pending_active_ = false;
   specs_state_ = specs_state::body;
   up_type_ = env.get_unknown_type();
@@ -87,6 +89,7 @@ void c_env::unhack() {
 
 void c_env::end_reset(bool equates) {
   err_level_ = 0;
+  reported_.clear();
   ce_->reset_entries(equates);
 }
 
@@ -127,12 +130,14 @@ void c_env::end_specs() {
 }
 
 void c_env::begin_recheck(bool has_parms) {
+  begin_repeat();
   if (has_parms) recheck_count_++;
   specs_state_ = specs_state::checking;
   specs_depth_++;
 }
 
 void c_env::end_recheck(bool has_parms) {
+  end_repeat();
   if (has_parms) recheck_count_--;
   if (specs_depth_-- == 1) specs_state_ = specs_state::body;
 }
@@ -304,21 +309,35 @@ void c_env::write_line(const text &message, bool numbered) {
   }
 }
 
+// The key is the message with its line number; a repeated one raised the
+// error level when it was first written.
+bool c_env::first_report(const text &message) {
+  text key = decimal(line_) + u":" + message;
+  if (repeat_depth_ > 0) return reported_.insert(key).second;
+  reported_.insert(key);
+  return true;
+}
+
 void c_env::err(const text &message) {
+  if (!first_report(message)) return;
   err_level_ = 2;
   write_line(message, true);
 }
 
 void c_env::warn(const text &message) {
+  if (!first_report(message)) return;
   if (err_level_ == 0) err_level_ = 1;
   write_line(message, true);
 }
 
 void c_env::errt(const text &message, const typespec *expected, const typespec *actual) {
+  text expected_line = u"expected type: " + get_type_print(expected),
+       actual_line = u"actual type: " + get_type_print(actual);
+  if (!first_report(message + u"\n" + expected_line + u"\n" + actual_line)) return;
   err_level_ = 2;
   write_line(message + u" of wrong type", true);
-  write_line(u"expected type: " + get_type_print(expected), false);
-  write_line(u"actual type: " + get_type_print(actual), false);
+  write_line(expected_line, false);
+  write_line(actual_line, false);
 }
 
 void c_env::eval_err(const text &type, const text &op, const text &signal) {

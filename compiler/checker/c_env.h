@@ -33,6 +33,11 @@
 // with the types printed as messages print them (type_print.h).  A stream
 // that cannot be written ends the line silently.
 //
+// A message is reported once.  The MAIN pass checks a module's header
+// again after the SPECS pass checked it, and a force statement looks at its
+// where clause twice: while they repeat (begin_repeat), a message already
+// written for the current definition is not written again.
+//
 // Misuse by the checker itself (closing a scope, loop or handler that was
 // not opened, fewer actuals than formals) ends with failure "unhandled
 // exception: bounds".
@@ -44,6 +49,7 @@
 #include "tree_ops.h"
 
 #include <cstdint>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -115,9 +121,13 @@ public:
   // Building specifications, in a scope of their own.
   void begin_specs();
   void end_specs();
-  // Checking a header again (has_parms: its types are rechecked too).
+  // Checking a header again (has_parms: its types are rechecked too); the
+  // recheck repeats.
   void begin_recheck(bool has_parms);
   void end_recheck(bool has_parms);
+  // Checks that repeat earlier ones write only the messages that are new.
+  void begin_repeat() { repeat_depth_++; }
+  void end_repeat() { repeat_depth_--; }
   bool building_specs() const { return specs_state_ == specs_state::building; }
   bool checking_specs() const { return specs_state_ == specs_state::checking; }
   bool rechecking_types() const { return recheck_count_ > 0; }
@@ -230,6 +240,9 @@ private:
   // Marks the first for loop at or below position `from` of the loop stack.
   void mark_for(std::size_t from);
   void write_line(const text &message, bool numbered);
+  // Whether the message (its first line) is to be written: not when a
+  // repeating check meets it again.
+  bool first_report(const text &message);
 
   applytype *apply_;
   ce *ce_;
@@ -250,6 +263,8 @@ private:
   std::vector<std::size_t> scope_marks_;
   specs_state specs_state_ = specs_state::body;
   int32_t recheck_count_ = 0;
+  int32_t repeat_depth_ = 0;
+  std::unordered_set<text> reported_; // the messages of the current definition
   int32_t type_depth_ = 0;
   std::vector<du *> undefined_;
   typespec *up_type_;

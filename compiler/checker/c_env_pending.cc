@@ -105,6 +105,9 @@ void c_env::lookup2(idn *i, lookup_context context) {
     recorded = ce_->lookup(i->str, line_);
   } catch (const compiler::local &) {
     err(u"use of '" + i->str + u"' outside scope of declaration");
+    // Bad until the current scope ends: a later declaration of the name
+    // (and the next definition) must not find it bound.
+    save(i);
     i->kind = idnkind::make_constant(get_bad_expr());
     return;
   }

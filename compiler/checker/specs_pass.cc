@@ -215,4 +215,16 @@ bool do_specs(stuffs &s, definition_reader &reader, reference_recorder &rec, con
   return ok;
 }
 
+bool do_check(stuffs &s, definition_reader &reader, reference_recorder &rec) {
+  bool ok = true;
+  while (std::optional<definition_reader::parsed> p = reader.next()) {
+    if (p->level > 1) {
+      ok = false;
+      continue;
+    }
+    if (!check_one(s, reader, rec, p->defn, p->level == 0)) ok = false;
+  }
+  return ok;
+}
+
 } // namespace compiler

@@ -2,8 +2,8 @@
 // pass that turns an interface file (or the headers of a source) into
 // recorded specifications.
 //
-// check_one1 checks one definition with the central record's checker
-// environment and gathers what the pipeline records of it: the external
+// check_one1 checks one definition (c_definition: its SPECS and MAIN passes)
+// with the central record's checker environment and gathers what the pipeline records of it: the external
 // modules it used and the units it referred to without specifications.
 // check_one adds the comparison of the new specification with the recorded
 // one.
@@ -100,6 +100,11 @@ void setup_specs_pass2(stuffs &s, const std::vector<pending_specs> &deferred);
 // The specs pass over the reader's file, whose date `when` is recorded
 // with what it installs; true when every definition succeeded.
 bool do_specs(stuffs &s, definition_reader &reader, reference_recorder &rec, const date &when);
+
+// The check pass over the reader's file: each definition that parsed with
+// at most recoverable messages is checked whole (check_one, clean when it
+// parsed without message); true when every definition succeeded.
+bool do_check(stuffs &s, definition_reader &reader, reference_recorder &rec);
 
 // Drops the bodies and own variables of a definition, so that only its
 // headers are checked.

@@ -1,82 +1,33 @@
-// specs_check: the specs pass from source text, as a test program.
+// specs_check: the specs pass and the check pass from source text, as a
+// test program.
 //
-//   specs_check <basic.spc> [<file>...]
+//   specs_check <basic.spc> [<file>...] [-t <file>...]
 //
 // Builds the compiler's long-lived objects as start-up does, reads the
 // basic library through the specs pass and keeps it as the base, then runs
-// the specs pass over each file in turn, from the base, and writes on the
-// primary output what the pass reports: the parser's and the checker's
-// messages, and after each file the modules it referred to without
-// specifications that no definition of the file defines ("undefined
-// <name>: <users>", sorted).  The basic library's own messages are written
-// when no other file is given.  An internal failure of a file is written as
-// "failure: <text>" and the next file follows.  The exit status is 0 when
-// every file passed, else 1.
-#include "specs_pass.h"
-
-#include "ce.h"
-#include "cmpvar.h"
-#include "du.h"
-#include "parser.h"
-#include "p_env.h"
-#include "runtime_calls.h"
-#include "stuffs.h"
-#include "xlib.h"
-
-#include "clu_call.h"
+// over each file in turn, from the base, the specs pass; after -t, the
+// specs pass and then the check pass, which checks every definition whole
+// (as the compiler's type-check-only mode does with a source).  It writes
+// on the primary output what each pass reports: the parser's and the
+// checker's messages, and after each pass the modules it referred to
+// without specifications that no definition of the file defines
+// ("undefined <name>: <users>", sorted).  After -t each pass starts with
+// its status line ("Creating DU specs from <file>", "Checking <file>").
+// The basic library's own messages are written when no other file is
+// given.  An internal failure of a pass is written as "failure: <text>" and
+// the next pass follows.  The exit status is 0 when every pass succeeded,
+// else 1.
+#include "check_run.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
 
 using namespace compiler;
 
 namespace {
 
-// The parser over the current source.
-class parser_reader : public definition_reader {
-public:
-  parser_reader(p_env &penv, text name) : penv_(penv), name_(std::move(name)) {}
-  std::optional<parsed> next() override {
-    definition *d = p_definition(penv_);
-    if (!d) return std::nullopt;
-    int32_t level = penv_.get_err();
-    penv_.reset_err();
-    return parsed{d, level};
-  }
-  bool is_hacked() const override { return penv_.is_hacked(); }
-  void set_hacked(bool on) override {
-    if (on) {
-      penv_.hack();
-    } else {
-      penv_.unhack();
-    }
-  }
-  text source_name() const override { return name_; }
-
-private:
-  p_env &penv_;
-  text name_;
-};
-
-// The undefined references of one file.
-class undefined_table : public reference_recorder {
-public:
-  std::map<text, std::set<text>> refs;
-  void record(const checked_definition &c, bool) override {
-    for (const du *u : c.undefined) refs[u->get_unique()].insert(c.user);
-  }
-  void installed(const text &) override {}
-};
-
-date date_of_stream(object s) {
-  return date_of(clu::call_ptr<norva_date_s>(OFstream_Dget__date(s)));
-}
-
-// One specs pass over the file, from the environment's base, with its
-// messages on out.
-bool specs_file(::stuffs &s, const std::u16string &path, object out) {
-  s.out.set(out);
+// One pass over the file, its status line first when `status`.
+bool run_file(check_run::objects &o, const std::u16string &path, object out, pass_mode mode,
+              bool status) {
   object input;
   try {
     input = frontend::open_stream(frontend::parse_file_name(path), u"read");
@@ -84,35 +35,21 @@ bool specs_file(::stuffs &s, const std::u16string &path, object out) {
     frontend::put_line_quietly(out, u"reading " + path + u": " + e.message());
     return false;
   }
-  s.input.set(input);
-  s.id_string.clear();
-  s.ce->reset();
-  s.modules.clear();
-  s.penv->reset(*s.ce, input, out);
-  s.cenv->reset(*s.ce, out);
-  parser_reader reader(*s.penv, path);
-  undefined_table undefined;
-  bool ok;
-  try {
-    ok = do_specs(s, reader, undefined, date_of_stream(input));
-  } catch (const clu::signal &e) {
-    frontend::put_line_quietly(out, u"failure: " + e.message());
-    ok = false;
-  } catch (const std::exception &e) {
-    std::string what = e.what();
-    frontend::put_line_quietly(out, u"failure: " + text(what.begin(), what.end()));
-    ok = false;
+  if (status) {
+    const char16_t *word = mode == pass_mode::specs ? u"Creating DU specs from" : u"Checking";
+    frontend::put_line_quietly(out, word + (u" " + path));
   }
-  frontend::close(input);
-  for (const auto &[name, users] : undefined.refs) {
+  check_run::pass_result r = check_run::run_pass(o, input, path, out, mode);
+  for (const auto &[name, users] : r.undefined.refs) {
     // A module defined in the file is not undefined (the pipeline moves it
     // to the table of externals).
-    if (std::find(s.modules.begin(), s.modules.end(), name) != s.modules.end()) continue;
+    const std::vector<text> &modules = o.s.modules;
+    if (std::find(modules.begin(), modules.end(), name) != modules.end()) continue;
     text line = u"undefined " + name + u":";
     for (const text &u : users) line += u" " + u;
     frontend::put_line_quietly(out, line);
   }
-  return ok;
+  return r.ok;
 }
 
 } // namespace
@@ -120,28 +57,23 @@ bool specs_file(::stuffs &s, const std::u16string &path, object out) {
 extern "C" int AFstart__up(void) {
   return clu::run([] {
     std::vector<std::u16string> args = frontend::program_arguments();
-    if (args.empty()) throw clu::failure(u"usage: specs_check <basic.spc> [<file>...]");
+    if (args.empty()) {
+      throw clu::failure(u"usage: specs_check <basic.spc> [<file>...] [-t <file>...]");
+    }
     object out = frontend::primary_output();
-    xlib::init();
-    static ce env;
-    object first = frontend::open_stream(frontend::parse_file_name(args[0]), u"read");
-    static p_env penv(env, first, out);
-    static c_env cenv(env, out);
-    static ::stuffs s;
-    s.ce = &env;
-    s.penv = &penv;
-    s.cenv = &cenv;
-    s.out.set(out);
-    s.first_out.set(out);
-    s.mode = pass_mode::specs;
-    cmpvar::set_stuffs(&s);
-    frontend::close(first);
     object library_out = args.size() == 1 ? out : clu::call(OFstream_Dcreate__output());
-    bool ok = specs_file(s, args[0], library_out);
-    env.keep();
-    du::keep();
+    bool ok = true;
+    check_run::objects &o = check_run::start(args[0], library_out, &ok);
     if (args.size() > 1) ok = true;
-    for (std::size_t k = 1; k < args.size(); k++) ok = specs_file(s, args[k], out) && ok;
+    bool check = false;
+    for (std::size_t k = 1; k < args.size(); k++) {
+      if (args[k] == u"-t") {
+        check = true;
+        continue;
+      }
+      ok = run_file(o, args[k], out, pass_mode::specs, check) && ok;
+      if (check) ok = run_file(o, args[k], out, pass_mode::check, true) && ok;
+    }
     frontend::flush(out);
     if (!ok) throw clu::failure(u"");
   });
