@@ -10,8 +10,6 @@
 #include "date.h"
 #include "istream.h"
 
-#include <deque>
-
 namespace compiler {
 
 namespace {
@@ -79,21 +77,19 @@ public:
   explicit library_reader(norva::istream_rep *s)
       : s_(s), in_(s, [](const text &name) { return xlib::get_du(name); }) {}
 
-  std::vector<lib_entry> read() {
+  library_image read() {
     if (read_ref(norva::ISTREAM_ARRAY, array_key())) bad_format(); // nothing precedes it
     int32_t low = in_.read<int32_t>();
     int32_t n = 0;
     clu::check(norva::ist_get_count(s_, 4, &n)); // an entry takes a word at the least
     if (!norva::array_bounds_fit(low, n)) bad_format();
-    norva::ist_add_decoded(s_, norva::word(&decoded_), norva::ISTREAM_ARRAY, array_key());
-    std::vector<lib_entry> entries;
-    entries.reserve((std::size_t)n);
+    norva::ist_add_decoded(s_, norva::word(&image_), norva::ISTREAM_ARRAY, array_key());
     later_entries later(s_, n);
     for (int32_t i = 0; i < n; i++) {
       later.next();
-      entries.push_back(entry());
+      image_.entries.push_back(entry());
     }
-    return entries;
+    return std::move(image_);
   }
 
 private:
@@ -105,11 +101,11 @@ private:
     return found ? norva::ptr<void>(earlier) : nullptr;
   }
 
-  const lib_entry &entry() {
+  const lib_entry *entry() {
     if (void *earlier = read_ref(norva::ISTREAM_RECORD, entry_key()))
-      return *static_cast<const lib_entry *>(earlier);
+      return static_cast<const lib_entry *>(earlier);
     if (in_.read<int32_t>() != entry_field_count) bad_format();
-    lib_entry &e = decoded_.emplace_back();
+    lib_entry &e = image_.decoded.emplace_back();
     norva::ist_add_decoded(s_, norva::word(&e), norva::ISTREAM_RECORD, entry_key());
     e.cdate = get_date(s_);
     e.kind = static_cast<du_kind>(in_.read<int32_t>());
@@ -117,14 +113,13 @@ private:
     e.name_key = in_.read<text>();
     e.pdate = get_date(s_);
     e.specs = in_.read<duspecs *>();
-    return e;
+    return &e;
   }
 
   norva::istream_rep *s_;
   tree_decoder in_;
-  // The entries read in full, at addresses that stay put: the stream's
-  // history names them.
-  std::deque<lib_entry> decoded_;
+  // Its entries stay put: the stream's history names them.
+  library_image image_;
 };
 
 } // namespace
@@ -150,7 +145,7 @@ void write_library(norva::istream_rep *s, const std::vector<lib_entry> &entries)
   for (const lib_entry &e : entries) write_entry(out, s, e);
 }
 
-std::vector<lib_entry> read_library(norva::istream_rep *s) {
+library_image read_library(norva::istream_rep *s) {
   return library_reader(s).read();
 }
 

@@ -30,6 +30,7 @@
 #include "du.h"
 #include "tree.h"
 
+#include <deque>
 #include <vector>
 
 namespace norva {
@@ -57,9 +58,15 @@ std::vector<lib_entry> dumpable_entries();
 // Writes the entries as the file's one value onto a fresh stream.
 void write_library(norva::istream_rep *s, const std::vector<lib_entry> &entries);
 
-// Reads the file's one value from a fresh stream; the entries in index
-// order.  An entry written as a back-reference to an earlier one comes
-// back as a copy of it.
-std::vector<lib_entry> read_library(norva::istream_rep *s);
+// A file as read: each entry once, however often the array names it (an
+// element may refer back to an earlier one), and the array's elements in
+// index order, pointing into that store.  Moving it keeps the pointers.
+struct library_image {
+  std::deque<lib_entry> decoded;
+  std::vector<const lib_entry *> entries;
+};
+
+// Reads the file's one value from a fresh stream.
+library_image read_library(norva::istream_rep *s);
 
 } // namespace compiler

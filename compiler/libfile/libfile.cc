@@ -16,6 +16,9 @@
 #include "clu_call.h"
 #include "istream.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 namespace compiler::xlib {
 
 namespace {
@@ -35,11 +38,12 @@ file_name temporary_of(file_name f) {
 // Reads the whole file and closes it, also when reading fails (the
 // failure is what passes on).  The stream's end_of_file inside the value
 // is a damaged file like any other.
-std::vector<lib_entry> read_file(file_name f) {
+library_image read_file(file_name f) {
   object s = open_istream(f, "read");
-  std::vector<lib_entry> entries;
   try {
-    entries = read_library(norva::istream_of(s));
+    library_image image = read_library(norva::istream_of(s));
+    clu::check(OFistream_Dclose(s));
+    return image;
   } catch (const clu::signal &e) {
     OFistream_Dabort(s);
     if (e.is(frontend::sig_end_of_file)) throw clu::not_possible(u"unexpected end of file");
@@ -48,8 +52,6 @@ std::vector<lib_entry> read_file(file_name f) {
     OFistream_Dabort(s);
     throw;
   }
-  clu::check(OFistream_Dclose(s));
-  return entries;
 }
 
 c_env &checker_environment() {
@@ -59,22 +61,45 @@ c_env &checker_environment() {
   return *record->cenv;
 }
 
-// Re-interns first, so that specifications the checker's walks cannot
-// follow (nested past their bound, or a type that contains itself) are
-// refused before any unit records them.
-void merge_entry(c_env &env, const lib_entry &e) {
-  try {
-    f_duspecs(env, e.specs, false);
-  } catch (const too_deep &) {
-    throw clu::not_possible(u"nesting too deep");
+// Merges the entries in index order.  An entry may stand at several
+// places of the array, and a specification in several entries: each entry
+// finds its unit and binds its key once, and each specification is
+// re-interned once, first, so that one the checker's walks cannot follow
+// (nested past their bound, or a type that contains itself) is refused
+// before any unit records it.  Repeating those steps would change nothing;
+// the kind and dates are set at every place, in order.
+class merger {
+public:
+  explicit merger(c_env &env) : env_(env) {}
+
+  void merge(const lib_entry &e) {
+    auto [unit, first] = units_.try_emplace(&e, nullptr);
+    if (first) {
+      reintern(e.specs);
+      unit->second = get_du(e.name);
+    }
+    du *d = unit->second;
+    d->update_specs(e.specs);
+    d->set_kind(e.kind);
+    d->set_cdate(e.cdate);
+    d->set_pdate(e.pdate);
+    if (first && d->name != e.name_key) tab().mbind(e.name_key, d);
   }
-  du *d = get_du(e.name);
-  d->update_specs(e.specs);
-  d->set_kind(e.kind);
-  d->set_cdate(e.cdate);
-  d->set_pdate(e.pdate);
-  if (d->name != e.name_key) tab().mbind(e.name_key, d);
-}
+
+private:
+  void reintern(duspecs *s) {
+    if (!interned_.insert(s).second) return;
+    try {
+      f_duspecs(env_, s, false);
+    } catch (const too_deep &) {
+      throw clu::not_possible(u"nesting too deep");
+    }
+  }
+
+  c_env &env_;
+  std::unordered_map<const lib_entry *, du *> units_;
+  std::unordered_set<const duspecs *> interned_;
+};
 
 } // namespace
 
@@ -97,13 +122,18 @@ file_name dump(file_name f) {
 }
 
 void merge(file_name f) {
-  c_env &env = checker_environment();
-  for (const lib_entry &e : read_file(f)) merge_entry(env, e);
+  merger into(checker_environment());
+  library_image image = read_file(f);
+  for (const lib_entry *e : image.entries) into.merge(*e);
 }
 
+// An entry met again is forgotten already.
 void unmerge(file_name f) {
-  for (const lib_entry &e : read_file(f)) {
-    if (du *d = tab().mlookup(e.name, nullptr)) d->forget_specs();
+  library_image image = read_file(f);
+  std::unordered_set<const lib_entry *> done;
+  for (const lib_entry *e : image.entries) {
+    if (!done.insert(e).second) continue;
+    if (du *d = tab().mlookup(e->name, nullptr)) d->forget_specs();
   }
 }
 

@@ -19,55 +19,55 @@ duspecs *parameterized_proc() {
   typespec *t_type = library::type_of(typeabs::make_idn(t));
   typespec *equal_type = library::routine({t_type, t_type}, {library::instance("bool")});
   t->kind = idnkind::make_type_parm({new_node<clusterop>(u"equal", seq<expr *>{}, equal_type)});
-  return duspecs::make_apply(new_node<applyinfo>(
-      seq<idn *>{t}, library::routine({t_type}, {library::instance("int")})));
+  return duspecs::make_apply(
+      new_node<applyinfo>(seq<idn *>{t}, library::routine({t_type}, {library::instance("int")})));
 }
 
 // The words of that procedure's entry.  Each composite is its identifier,
 // 0 the first time; the comment gives the number the stream gives it.
 words parameterized_proc_words() {
   words w;
-  w.add({0, 1, 1});                     // (1) the array: low bound 1, one entry
-  w.add({0, 6});                        // (2) the lib_entry, six fields
-  w.add({2, 3, 2004, 5, 6, 7});         //     cdate: day, month, year, hour, minute, second
-  w.add(1);                             //     kind spc
-  w.str("p");                           //     name
-  w.str("p");                           //     name_key
-  w.add({8, 9, 2010, 11, 12, 13});      //     pdate
-  w.add({0, 1});                        // (3) specs: duspecs, tag apply
-  w.add({0, 2});                        // (4)   applyinfo: parms, type
-  w.add({0, 1});                        // (5)     parms: a sequence of one idn
-  w.add({0, 2});                        // (6)       idn t: kind, str
-  w.add({0, 6});                        // (7)         idnkind, tag type_parm
-  w.add({0, 1});                        // (8)           the sequence of one clusterop
-  w.add({0, 3});                        // (9)             clusterop: name, parms, type
-  w.str("equal");                       //
-  w.add({0, 0});                        // (10)              parms: the empty sequence
-  w.add({0, 2});                        // (11)              typeabs, tag apply
-  w.add({0, 4});                        // (12)                applytype: args, du, signals, vals
-  w.add({0, 2});                        // (13)                  args, two
-  w.add({0, 5});                        // (14)                    typeabs, tag idn
-  w.add(6);                             //                           t: met before
-  w.add(14);                            //                         the same form again
-  w.str("proctype");                    //                       du: its name
-  w.add({0, 0});                        // (15)                  signals: empty
-  w.add({0, 1});                        // (16)                  vals, one
-  w.add({0, 3});                        // (17)                    typeabs, tag cluster
-  w.add({0, 2});                        // (18)                      clutype: du, parms
-  w.str("bool");                        //
-  w.add(10);                            //                           the empty parms again
-  w.str("t");                           //         str of t
-  w.add({0, 2});                        // (19)    type: typeabs, tag apply
-  w.add({0, 4});                        // (20)      applytype
-  w.add({0, 1});                        // (21)        args, one
-  w.add(14);                            //               t's form
-  w.str("proctype");                    //
-  w.add(15);                            //             signals: the empty one again
-  w.add({0, 1});                        // (22)        vals, one
-  w.add({0, 3});                        // (23)          typeabs, tag cluster
-  w.add({0, 2});                        // (24)            clutype
-  w.str("int");                         //
-  w.add(10);                            //
+  w.add({0, 1, 1});                // (1) the array: low bound 1, one entry
+  w.add({0, 6});                   // (2) the lib_entry, six fields
+  w.add({2, 3, 2004, 5, 6, 7});    //     cdate: day, month, year, hour, minute, second
+  w.add(1);                        //     kind spc
+  w.str("p");                      //     name
+  w.str("p");                      //     name_key
+  w.add({8, 9, 2010, 11, 12, 13}); //     pdate
+  w.add({0, 1});                   // (3) specs: duspecs, tag apply
+  w.add({0, 2});                   // (4)   applyinfo: parms, type
+  w.add({0, 1});                   // (5)     parms: a sequence of one idn
+  w.add({0, 2});                   // (6)       idn t: kind, str
+  w.add({0, 6});                   // (7)         idnkind, tag type_parm
+  w.add({0, 1});                   // (8)           the sequence of one clusterop
+  w.add({0, 3});                   // (9)             clusterop: name, parms, type
+  w.str("equal");                  //
+  w.add({0, 0});                   // (10)              parms: the empty sequence
+  w.add({0, 2});                   // (11)              typeabs, tag apply
+  w.add({0, 4});                   // (12)                applytype: args, du, signals, vals
+  w.add({0, 2});                   // (13)                  args, two
+  w.add({0, 5});                   // (14)                    typeabs, tag idn
+  w.add(6);                        //                           t: met before
+  w.add(14);                       //                         the same form again
+  w.str("proctype");               //                       du: its name
+  w.add({0, 0});                   // (15)                  signals: empty
+  w.add({0, 1});                   // (16)                  vals, one
+  w.add({0, 3});                   // (17)                    typeabs, tag cluster
+  w.add({0, 2});                   // (18)                      clutype: du, parms
+  w.str("bool");                   //
+  w.add(10);                       //                           the empty parms again
+  w.str("t");                      //         str of t
+  w.add({0, 2});                   // (19)    type: typeabs, tag apply
+  w.add({0, 4});                   // (20)      applytype
+  w.add({0, 1});                   // (21)        args, one
+  w.add(14);                       //               t's form
+  w.str("proctype");               //
+  w.add(15);                       //             signals: the empty one again
+  w.add({0, 1});                   // (22)        vals, one
+  w.add({0, 3});                   // (23)          typeabs, tag cluster
+  w.add({0, 2});                   // (24)            clutype
+  w.str("int");                    //
+  w.add(10);                       //
   return w;
 }
 
@@ -83,9 +83,9 @@ TEST_F(library, ADumpOfOneProcedureIsTheObjectStreamEncodingWordForWord) {
 
 TEST_F(library, ThatFileReadsBackToTheSameShape) {
   write_file(path("p.lib"), parameterized_proc_words().to_bytes());
-  std::vector<lib_entry> entries = entries_of(path("p.lib"));
-  ASSERT_EQ(entries.size(), 1u);
-  const lib_entry &e = entries[0];
+  library_image image = entries_of(path("p.lib"));
+  ASSERT_EQ(image.entries.size(), 1u);
+  const lib_entry &e = *image.entries[0];
   EXPECT_EQ(e.cdate, make_date(2, 3, 2004, 5, 6, 7));
   EXPECT_EQ(e.pdate, make_date(8, 9, 2010, 11, 12, 13));
   EXPECT_EQ(e.kind, du_kind::spc);
@@ -111,14 +111,15 @@ TEST_F(library, EntriesFollowTheTableOrderAndEveryKeyOfAUnitGivesOne) {
   install(ba, small_cluster(), du_kind::clu);
   if (!xlib::tab().exists(u"c")) xlib::bind(u"c", ab);
   dump_to(path("order.lib"));
-  std::vector<lib_entry> entries = entries_of(path("order.lib"));
+  library_image image = entries_of(path("order.lib"));
+  const std::vector<const lib_entry *> &entries = image.entries;
   std::vector<std::string> seen;
-  for (const lib_entry &e : entries) seen.push_back(narrow(e.name) + "@" + narrow(e.name_key));
+  for (const lib_entry *e : entries) seen.push_back(narrow(e->name) + "@" + narrow(e->name_key));
   EXPECT_EQ(seen, (std::vector<std::string>{"ab@c", "ba@ba", "ab@ab"}));
-  EXPECT_EQ(entries[1].kind, du_kind::clu);
+  EXPECT_EQ(entries[1]->kind, du_kind::clu);
   // One specification under two keys is one object of the file.
-  EXPECT_TRUE(dusimilar(entries[0].specs, specs_of(ab)));
-  EXPECT_EQ(entries[0].specs, entries[2].specs);
+  EXPECT_TRUE(dusimilar(entries[0]->specs, specs_of(ab)));
+  EXPECT_EQ(entries[0]->specs, entries[2]->specs);
 }
 
 TEST_F(library, ProtectedUnitsAndUnitsWithoutSpecificationsAreNotDumped) {

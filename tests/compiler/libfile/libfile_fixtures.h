@@ -152,20 +152,18 @@ public:
   }
 
   std::string path(const char *name) const { return dir.path(name); }
-  static frontend::file_name fn(const std::string &p) {
-    return frontend::parse_file_name(wide(p));
-  }
+  static frontend::file_name fn(const std::string &p) { return frontend::parse_file_name(wide(p)); }
   void dump_to(const std::string &p) { xlib::dump(fn(p)); }
   void merge_from(const std::string &p) { xlib::merge(fn(p)); }
   std::string merge_outcome(const std::string &p) {
     return outcome([&] { merge_from(p); });
   }
   // The entries of a library file.
-  static std::vector<lib_entry> entries_of(const std::string &p) {
+  static library_image entries_of(const std::string &p) {
     object s = clu::call(OFistream_Dopen(frontend::word_of(fn(p)), clu::str("read")));
-    std::vector<lib_entry> entries = read_library(norva::istream_of(s));
+    library_image image = read_library(norva::istream_of(s));
     clu::check(OFistream_Dclose(s));
-    return entries;
+    return image;
   }
   std::string merge_words(const words &w) {
     std::string p = path("made.lib");
@@ -191,8 +189,7 @@ public:
   }
   static typespec *routine(seq<typespec *> args, seq<typespec *> vals,
                            seq<exception *> signals = {}) {
-    return type_of(
-        typeabs::make_apply(new_node<applytype>(args, unit("proctype"), signals, vals)));
+    return type_of(typeabs::make_apply(new_node<applytype>(args, unit("proctype"), signals, vals)));
   }
   static idn *name(const text &s, idnkind *k = nullptr) {
     return new_node<idn>(k ? k : idnkind::make_unknown(), s);

@@ -91,8 +91,8 @@ TEST_F(library, DumpResetMergeGivesBackSimilarSpecificationsDatesAndKinds) {
     date cdate, pdate;
   };
   std::vector<recorded> before;
-  const std::pair<const char *, duspecs *> units[] = {
-      {"rt_proc", small_proc()}, {"rt_cluster", small_cluster()}};
+  const std::pair<const char *, duspecs *> units[] = {{"rt_proc", small_proc()},
+                                                      {"rt_cluster", small_cluster()}};
   int n = 0;
   for (auto [name, specs] : units) {
     du *d = unit(name);
@@ -140,6 +140,26 @@ TEST_F(library, AnEntrysKeyIsBoundToItsUnitWhenTheKeyIsFree) {
   EXPECT_EQ(xlib::lookup(u"key_free"), unit("keyed"));
   EXPECT_EQ(xlib::lookup(u"key_taken"), taken_by);
   EXPECT_EQ(specs_of(unit("keyed2")), specs_of(unit("keyed")));
+}
+
+// An entry met again by reference is merged again where it stands: the
+// last place decides the dates and the kind.
+TEST_F(library, AnEntryMetAgainSetsItsDatesAndKindAgainInOrder) {
+  words w{0, 1, 3};
+  w.add(entry_words("again", "again")); // (2), kind spc
+  w.add(words{0, 6}                     // (7), kind clu
+            .add({1, 1, 2000, 0, 0, 0})
+            .add(0)
+            .str("again")
+            .str("again")
+            .add({1, 1, 2000, 0, 0, 0})
+            .add(3));
+  w.add(2);
+  EXPECT_EQ(merge_words(w), "");
+  du *d = unit("again");
+  EXPECT_EQ(d->get_kind(), du_kind::spc);
+  EXPECT_EQ(d->get_cdate(), file_cdate);
+  EXPECT_EQ(d->get_pdate(), file_pdate);
 }
 
 TEST_F(library, UnmergeForgetsTheFilesUnitsExceptProtectedOnes) {
@@ -205,27 +225,27 @@ TEST_F(library, DamagedFilesFailWithTheObjectStreamsReasonAndMergeNothing) {
     int32_t second_word; // at + 1 too, unless 0
     const char *result;
   } cases[] = {
-      {0, 1, 0, "not_possible: wrong id"},               // the array as a back-reference
-      {2, -1, 0, "not_possible: bad format"},            // a negative count of entries
+      {0, 1, 0, "not_possible: wrong id"},                     // the array as a back-reference
+      {2, -1, 0, "not_possible: bad format"},                  // a negative count of entries
       {2, INT_MAX, 0, "not_possible: unexpected end of file"}, // more than the file holds
-      {1, INT_MAX, 2, "not_possible: bad format"},       // bounds past the highest index
-      {3, 2, 0, "not_possible: wrong id"},               // an entry that is no object yet
-      {3, 1, 0, "not_possible: wrong id"},               // an entry that is the array
-      {4, 5, 0, "not_possible: bad format"},             // five fields
-      {5, 32, 0, "not_possible: bad format"},            // day 32
-      {6, 13, 0, "not_possible: bad format"},            // month 13
-      {12, -1, 0, "not_possible: bad format"},           // a negative text size
+      {1, INT_MAX, 2, "not_possible: bad format"},             // bounds past the highest index
+      {3, 2, 0, "not_possible: wrong id"},                     // an entry that is no object yet
+      {3, 1, 0, "not_possible: wrong id"},                     // an entry that is the array
+      {4, 5, 0, "not_possible: bad format"},                   // five fields
+      {5, 32, 0, "not_possible: bad format"},                  // day 32
+      {6, 13, 0, "not_possible: bad format"},                  // month 13
+      {12, -1, 0, "not_possible: bad format"},                 // a negative text size
       {12, 1000000, 0, "not_possible: unexpected end of file"},
-      {22, 2, 0, "not_possible: wrong id"},              // specs that are the entry
-      {22, 99, 0, "not_possible: wrong id"},             // beyond the history
-      {23, 6, 0, "not_possible: bad format"},            // duspecs tag out of range
+      {22, 2, 0, "not_possible: wrong id"},   // specs that are the entry
+      {22, 99, 0, "not_possible: wrong id"},  // beyond the history
+      {23, 6, 0, "not_possible: bad format"}, // duspecs tag out of range
       {23, 0, 0, "not_possible: bad format"},
-      {25, 3, 0, "not_possible: bad format"},            // applyinfo with three fields
-      {26, 1, 0, "not_possible: wrong id"},              // parms that are the array
-      {27, -5, 0, "not_possible: bad format"},           // a negative sequence size
+      {25, 3, 0, "not_possible: bad format"},  // applyinfo with three fields
+      {26, 1, 0, "not_possible: wrong id"},    // parms that are the array
+      {27, -5, 0, "not_possible: bad format"}, // a negative sequence size
       {27, 0x40000000, 0, "not_possible: unexpected end of file"},
-      {29, 12, 0, "not_possible: bad format"},           // typeabs tag out of range
-      {30, 1, 0, "not_possible: bad format"},            // a null that is not 0
+      {29, 12, 0, "not_possible: bad format"}, // typeabs tag out of range
+      {30, 1, 0, "not_possible: bad format"},  // a null that is not 0
   };
   const std::vector<int32_t> sound = one_entry_file("Z").list();
   ASSERT_EQ(sound.size(), 31u);
