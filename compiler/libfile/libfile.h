@@ -24,19 +24,20 @@ namespace compiler::xlib {
 // and returns f.  The file is written under f's directory and name with
 // the suffix "_l_" and then renamed onto f, replacing it; on any failure
 // the temporary is removed and f is left as it was.
-// Signals not_possible "nothing to dump" (no file is touched), or with the
+// Signals not_possible "nothing to dump" (no file is touched), "nesting
+// too deep" for a specification nested beyond the walks' bound, or the
 // system's reason when the temporary cannot be opened, written, closed or
 // renamed.
 frontend::file_name dump(frontend::file_name f);
 
 // Reads the library file f whole, then for each entry in order: the unit
 // bound to its name (made and bound when there is none) records the
-// entry's specification only when it has none (xlib::update_specs: marked
+// entry's specification only when it has none (du::update_specs: marked
 // for re-interning, an applytype's name made a type keyword), takes the
 // entry's kind and dates in any case, is bound under the entry's key too
 // when that key is free, and the specification is re-interned in the
 // current compilation environment through the checker environment of the
-// central state record (which must be set).  Units named inside the
+// central state record (without one: failure).  Units named inside the
 // specifications are made in the library as the file is read.
 // Signals not_possible with the object stream's reason when f cannot be
 // opened or its content is damaged ("bad format", "wrong id"), with
