@@ -3,7 +3,7 @@
 #include "compile.h"
 #include "driver_runtime.h"
 #include "input_names.h"
-#include "library.h"
+#include "libfile.h"
 #include "process_commands.h"
 
 #include "cmpvar.h"
@@ -257,7 +257,7 @@ void dump_execute(std::u16string_view typed, const arguments &args, object out) 
   }
   file_ref written;
   try {
-    written = library::dump(fn);
+    written = compiler::xlib::dump(fn);
   } catch (const clu::signal &s) {
     if (!is_not_possible(s)) throw;
     fail(typed, out, s.message());
@@ -306,7 +306,7 @@ void make_execute(std::u16string_view, const arguments &, object out) {
 }
 
 void merge_execute(std::u16string_view, const arguments &args, object out) {
-  library_command(args, out, u"Merging", [](file_name fn) { library::merge(fn); });
+  library_command(args, out, u"Merging", compiler::xlib::merge);
 }
 
 void newlib_execute(std::u16string_view, const arguments &, object) {
@@ -368,7 +368,7 @@ void string_version_execute(std::u16string_view typed, const arguments &args, ob
 }
 
 void unmerge_execute(std::u16string_view, const arguments &args, object out) {
-  library_command(args, out, u"Unmerging", [](file_name fn) { library::unmerge(fn); });
+  library_command(args, out, u"Unmerging", compiler::xlib::unmerge);
 }
 
 void xce_execute(std::u16string_view, const arguments &args, object out) {
