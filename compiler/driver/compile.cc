@@ -230,14 +230,17 @@ bool generate_one(::stuffs &s, definition *d) {
   return clean;
 }
 
-// Writes the file's C text to the temporary; true when it was written.
+// Writes the file's C text to the temporary; true when it was written.  A
+// file that cannot be written is reported as an open for writing is.
 bool write_output(::stuffs &s) {
   try {
     s.genv->end_all();
     return true;
   } catch (const clu::signal &e) {
     if (!e.is(frontend::sig_not_possible)) throw;
-    frontend::put_line_quietly(s.out.get(), u"output failure: " + e.message());
+    file_ref temporary = s.genv->get_binfile();
+    frontend::put_line_quietly(s.out.get(),
+                               u"writing " + frontend::unparse(temporary) + u": " + e.message());
     return false;
   }
 }
