@@ -380,8 +380,7 @@ void xfile_execute(std::u16string_view typed, const arguments &args, object out)
   input_problems problems = all_input_file_names(args, xfile_suffixes(), out, [&](file_name fn) {
     ok = run_command_file(typed, fn, out) && ok;
   });
-  if (!ok || problems.bad_name || problems.list_failed || problems.no_match)
-    throw unsuccessful();
+  if (!ok || problems.bad_name || problems.list_failed || problems.no_match) throw unsuccessful();
 }
 
 void allow_execute(std::u16string_view typed, const arguments &args, object out) {

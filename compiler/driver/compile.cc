@@ -115,10 +115,9 @@ std::u16string cut(const std::u16string &name, int length) {
 // suffix "_b_", in the output directory or beside the source.
 file_name temporary_output_name(file_name source) {
   const std::u16string &dir = cmpvar::dir();
-  return frontend::make_file_name(dir.empty() ? frontend::dir_of(source) : dir,
-                                  cut(frontend::name_of(source),
-                                      frontend::directory_entry_size() - 4),
-                                  frontend::bin_temp());
+  return frontend::make_file_name(
+      dir.empty() ? frontend::dir_of(source) : dir,
+      cut(frontend::name_of(source), frontend::directory_entry_size() - 4), frontend::bin_temp());
 }
 
 // The name the temporary output is moved to, in its directory; none when
@@ -255,8 +254,7 @@ bool do_compile(::stuffs &s, parser_reader &reader, table_recorder &tables) {
     definition *d = p->defn;
     report_reserved(s, d);
     bool generate = false;
-    if (p->level <= 1)
-      generate = compiler::check_one(s, reader, tables, d, p->level == 0) || allow;
+    if (p->level <= 1) generate = compiler::check_one(s, reader, tables, d, p->level == 0) || allow;
     // After the first definition not generated cleanly, no C text is made.
     if (generate && clean) {
       clean = generate_one(s, d) && p->level == 0;

@@ -114,7 +114,8 @@ void dump_file(file_name fn, object out) {
   }
   bool copied = true;
   try {
-    while (std::optional<std::u16string> line = frontend::get_line(in)) frontend::put_line(out, *line);
+    while (std::optional<std::u16string> line = frontend::get_line(in))
+      frontend::put_line(out, *line);
   } catch (const clu::signal &s) {
     if (!is_not_possible(s)) throw;
     copied = false;

@@ -68,3 +68,13 @@ rm -r r help.txt
 note "dir sets the directory of relative names; bindir the directory of C files"
 typed 'dir src' 'compile b' 'dir' 'compile src/b ^ log' 'bindir src' 'compile a' 'dir nowhere' 'compile b'
 files
+
+note "escape runs the command shell (SHELL) and goes on when it exits"
+file shell.sh <<'SH'
+#!/bin/sh
+echo "the shell runs"
+SH
+chmod +x shell.sh
+SHELL=$PWD/shell.sh
+export SHELL
+typed 'escape' 'escape now' 'debug'
