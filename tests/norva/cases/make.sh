@@ -106,6 +106,39 @@ norva -M
 norva -M
 rm extra.clu extra.c
 
+note "a failed compile with a user waiting to be checked saves nothing: the next make checks it"
+file stack.clu <<'CLU'
+stack = cluster is create, push, top
+  rep = array[int]
+  create = proc () returns (cvt)
+    return (rep$new())
+  end create
+  push = proc (s: cvt, n: int, times: int)
+    rep$addh(s, n)
+  end push
+  top = proc (s: cvt) returns (int)
+    return (rep$top(s))
+  end top
+end stack
+CLU
+file broken.clu <<'CLU'
+broken = proc ()
+  x: int := "text"
+end broken
+CLU
+norva -M
+rm broken.clu
+norva -M
+
+note "a state that cannot be written is left without Depend, so the next make starts from scratch"
+mkdir Location._m_
+stamp 10:00:00.100 *.clu *.c Location Depend SPC.lib
+stamp 10:00:00.600 main.clu
+norva -M
+files
+rmdir Location._m_
+norva -M
+
 note "without Depend make starts from scratch; a damaged SPC.lib beside another library is not merged"
 typed 'specs stack' 'dump other'
 rm Depend
