@@ -179,3 +179,13 @@ stamp 10:00:00.100 *.clu *.c Location Depend SPC.lib
 stamp 10:00:00.600 stack.clu
 norva -M
 files
+
+note "a list file CLU.xld names the sources in place of *.clu"
+file stray.clu <<'CLU'
+stray = proc (
+CLU
+printf 'main.clu\nstack.clu\n' >CLU.xld
+stamp 10:00:02.600 main.clu
+norva -M
+rm CLU.xld
+norva -M
