@@ -267,8 +267,161 @@ golden_case run_inline_loops() {
           }};
 }
 
+// addh, addl and set_low at the limit of the index range, the checks
+// before inline operations, concatenation chains, selectors, and a routine
+// value read by an inline form while its arguments call.
+golden_case run_inline_ops() {
+  return {"run_inline_ops", [](files &f) {
+            f.in_modes("run_inline_ops", [](g_env &env) {
+              types t;
+              trees b(t);
+              ops o(b);
+              typespec *qi = b.sequence_of(o.int_);
+              typespec *qs = b.sequence_of(o.string_);
+              typespec *rec = b.selector(u"record", {{u"a", o.int_}, {u"b", o.string_}});
+              typespec *one_of = b.selector(u"oneof", {{u"n", o.int_}, {u"s", o.string_}});
+              typespec *var = b.selector(u"variant", {{u"n", o.int_}, {u"s", o.string_}});
+              typespec *pt = b.routine_type(u"proctype", {o.int_}, {o.int_});
+              typespec *ap = t.array_of(pt);
+              auto put_int = [&](expr *x) { return o.put(o.str_of(x)); };
+              auto labelled = [&](const text &label, expr *x) {
+                return o.put(o.cat({o.s(label), o.str_of(x)}));
+              };
+              auto a = [&](const char16_t *op, seq<expr *> args) {
+                return o.a_op(op, args, o.int_);
+              };
+              auto aq = [&](const char16_t *op, seq<expr *> args) {
+                return b.call(qi, op, args, o.int_);
+              };
+              applydefn *twice = b.procedure(u"twice", {b.d({u"n"}, o.int_)}, {o.int_},
+                                             {b.ret({o.mul(o.v(u"n"), o.n(2))})});
+              applydefn *one = b.procedure(u"one", {}, {o.int_}, {b.ret({o.n(1)})});
+              expr *get_a = b.call(rec, u"get_a", {o.v(u"r")}, o.int_);
+              seq<stmt *> main{
+                  o.po_decl(),
+                  // the limit of the index range
+                  b.declinit(u"big", o.ai, o.a_op(u"create", {o.n(536870910)}, o.ai)),
+                  b.invoke(o.a_op(u"addh", {o.v(u"big"), o.n(1)})),
+                  labelled(u"addh to the top: ", a(u"high", {o.v(u"big")})),
+                  o.caught(b.invoke(o.a_op(u"addh", {o.v(u"big"), o.n(2)})), u"bounds",
+                           u"addh past the top: bounds"),
+                  labelled(u"size ", a(u"size", {o.v(u"big")})),
+                  b.declinit(u"small", o.ai, o.a_op(u"create", {o.n(-536870910)}, o.ai)),
+                  b.invoke(o.a_op(u"addl", {o.v(u"small"), o.n(1)})),
+                  o.caught(b.invoke(o.a_op(u"addl", {o.v(u"small"), o.n(2)})), u"bounds",
+                           u"addl past the bottom: bounds"),
+                  labelled(u"low ", a(u"low", {o.v(u"small")})),
+                  b.declinit(u"three", o.ai, b.acons(o.ai, {o.n(1), o.n(2), o.n(3)})),
+                  o.caught(b.invoke(o.a_op(u"set_low", {o.v(u"three"), o.n(536870909)})),
+                           u"bounds", u"set_low past the top: bounds"),
+                  b.invoke(o.a_op(u"set_low", {o.v(u"three"), o.n(536870908)})),
+                  labelled(u"high ", a(u"high", {o.v(u"three")})),
+                  // checks
+                  b.declinit(u"a", o.ai, b.acons(o.ai, {o.n(10), o.n(20)})),
+                  b.declinit(u"empty", o.ai, o.a_op(u"new", {}, o.ai)),
+                  b.declinit(u"q", qi, b.acons(qi, {o.n(5)})),
+                  b.declinit(u"nothing", qi, b.call(qi, u"new", {}, qi)),
+                  b.declinit(u"zero", o.int_, o.n(0)),
+                  o.caught(put_int(a(u"fetch", {o.v(u"a"), o.n(3)})), u"bounds", u"fetch: bounds"),
+                  o.caught(b.invoke(o.a_op(u"store", {o.v(u"a"), o.n(0), o.n(1)})), u"bounds",
+                           u"store: bounds"),
+                  o.caught(put_int(a(u"remh", {o.v(u"empty")})), u"bounds", u"remh: bounds"),
+                  o.caught(put_int(a(u"reml", {o.v(u"empty")})), u"bounds", u"reml: bounds"),
+                  o.caught(put_int(a(u"bottom", {o.v(u"empty")})), u"bounds", u"bottom: bounds"),
+                  o.caught(put_int(a(u"top", {o.v(u"empty")})), u"bounds", u"top: bounds"),
+                  o.caught(put_int(aq(u"fetch", {o.v(u"q"), o.n(2)})), u"bounds",
+                           u"sequence fetch: bounds"),
+                  o.caught(put_int(aq(u"bottom", {o.v(u"nothing")})), u"bounds",
+                           u"sequence bottom: bounds"),
+                  o.caught(put_int(aq(u"top", {o.v(u"nothing")})), u"bounds",
+                           u"sequence top: bounds"),
+                  o.caught(put_int(o.int_op(u"div", {o.n(7), o.v(u"zero")})), u"zero_divide",
+                           u"div: zero_divide"),
+                  o.caught(put_int(o.int_op(u"mod", {o.n(7), o.v(u"zero")})), u"zero_divide",
+                           u"mod: zero_divide"),
+                  o.caught(put_int(b.call(o.string_, u"fetch", {o.s(u"abc"), o.n(4)}, o.char_)),
+                           u"bounds", u"string fetch: bounds"),
+                  o.caught(b.invoke(b.call(o.char_, u"i2c", {o.n(40000)}, o.char_)),
+                           u"illegal_char", u"i2c: illegal_char"),
+                  put_int(o.add(o.add(a(u"fetch", {o.v(u"a"), o.n(2)}), a(u"bottom", {o.v(u"a")})),
+                                a(u"top", {o.v(u"a")}))),
+                  put_int(b.call(o.char_, u"c2i",
+                                 {b.call(o.string_, u"fetch", {o.s(u"abc"), o.n(2)}, o.char_)},
+                                 o.int_)),
+                  o.put(o.cat({o.str_of(o.int_op(u"div", {o.n(-7), o.n(2)})), o.s(u" "),
+                               o.str_of(o.int_op(u"mod", {o.n(-7), o.n(2)})), o.s(u" "),
+                               o.str_of(o.int_op(u"div", {o.n(7), o.n(-2)})), o.s(u" "),
+                               o.str_of(o.int_op(u"mod", {o.n(7), o.n(-2)}))})),
+                  // chains
+                  b.declinit(u"parts", qs, b.acons(qs, {o.s(u"a"), o.s(u""), o.s(u"bc")})),
+                  o.put(o.cat({o.s(u"x"), o.str_of(o.n(12)),
+                               b.call(qs, u"fetch", {o.v(u"parts"), o.n(1)}, o.string_),
+                               b.call(qs, u"fetch", {o.v(u"parts"), o.n(2)}, o.string_),
+                               b.call(qs, u"fetch", {o.v(u"parts"), o.n(3)}, o.string_),
+                               o.s(u"!")})),
+                  b.declinit(u"w", o.string_, o.s(u"w")),
+                  o.put(b.call(o.string_, u"concat",
+                               {o.cat({o.v(u"w"), o.s(u"1")}), o.cat({o.s(u"2"), o.v(u"w")})},
+                               o.string_)),
+                  o.put(o.cat({o.s(u"["),
+                               b.call(o.string_, u"concat", {o.s(u""), o.s(u"")}, o.string_),
+                               o.s(u"]")})),
+                  o.put(b.call(o.string_, u"substr",
+                               {o.cat({o.s(u"a"), o.s(u"bcd"), o.s(u"e")}), o.n(2),
+                                b.call(o.int_, u"parse", {o.s(u"3")}, o.int_)},
+                               o.string_)),
+                  // selectors
+                  b.declinit(u"r", rec, b.scons(rec, {{{u"a"}, o.n(1)}, {{u"b"}, o.s(u"r")}})),
+                  b.invoke(b.call(rec, u"set_a", {o.v(u"r"), o.add(get_a, o.n(41))})),
+                  o.put(o.cat({o.str_of(b.call(rec, u"get_a", {o.v(u"r")}, o.int_)),
+                               b.call(rec, u"get_b", {o.v(u"r")}, o.string_)})),
+                  b.declinit(u"u", one_of, b.call(one_of, u"make_n", {o.n(3)}, one_of)),
+                  b.if_({{b.call(one_of, u"is_n", {o.v(u"u")}, o.bool_), {o.put(u"is n")}}}),
+                  b.declinit(u"v", var, b.call(var, u"make_s", {o.s(u"v")}, var)),
+                  b.declinit(u"v2", var, o.v(u"v")),
+                  b.if_({{b.cand(b.call(var, u"equal", {o.v(u"v"), o.v(u"v2")}, o.bool_),
+                                 b.call(var, u"is_s", {o.v(u"v")}, o.bool_)),
+                          {o.put(u"equal and s")}}}),
+                  // the callee an inline form, its argument a call
+                  b.declinit(u"procs", ap, b.acons(ap, {b.proc(u"twice")})),
+                  put_int(b.call(b.call(ap, u"fetch", {o.v(u"procs"), b.call(u"one", {}, o.int_)},
+                                        pt),
+                                 {b.call(o.int_, u"parse", {o.s(u"21")}, o.int_)}, o.int_))};
+              generate_all(env,
+                           {as_definition(twice), as_definition(one), start_up(b, main)});
+            });
+          }};
+}
+
+// The inline int arithmetic of the optimising modes wraps where the calls
+// signal overflow (and div, a checked macro when optimising for time).
+golden_case run_int_wrap() {
+  return {"run_int_wrap", [](files &f) {
+            f.in_modes("run_int_wrap", [](g_env &env) {
+              types t;
+              trees b(t);
+              ops o(b);
+              auto shown = [&](expr *x) {
+                return o.caught(o.put(o.str_of(x)), u"overflow", u"overflow");
+              };
+              seq<stmt *> main{
+                  o.po_decl(),
+                  b.declinit(u"top", o.int_, o.n(INT_MAX)),
+                  b.declinit(u"bottom", o.int_, o.n(INT_MIN)),
+                  shown(o.add(o.v(u"top"), o.n(1))),
+                  shown(o.sub(o.v(u"bottom"), o.n(1))),
+                  shown(o.mul(o.n(65536), o.n(65536))),
+                  shown(o.int_op(u"minus", {o.v(u"bottom")})),
+                  shown(o.int_op(u"abs", {o.v(u"bottom")})),
+                  shown(o.int_op(u"div", {o.v(u"bottom"), o.n(-1)})),
+                  shown(o.int_op(u"power", {o.n(2), o.n(31)}))};
+              generate_all(env, {start_up(b, main)});
+            });
+          }};
+}
+
 } // namespace
 
 std::vector<golden_case> gen_test::inline_cases() {
-  return {inline_forms(), run_inline_loops()};
+  return {inline_forms(), run_inline_loops(), run_inline_ops(), run_int_wrap()};
 }
