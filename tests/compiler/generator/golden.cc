@@ -128,6 +128,8 @@ std::vector<std::string> orphans(const std::vector<golden_case> &cases) {
       known.insert(source + ".clu");
       // A whole program's expected run (run-golden-programs), and what
       // differs in the optimising modes.
+      // C routines that a program calls (run-golden-programs links them in).
+      known.insert(source + ".fixture.c");
       for (const char *mode : {"", ".opt", ".space", ".time"}) {
         for (const char *kind : {".stdout", ".stderr", ".status"})
           known.insert(source + mode + kind);

@@ -17,7 +17,8 @@
 // optimising for space and for time, all standing for data/<file>.clu.
 // A program's expected output is the same in every mode unless
 // data/<file>.opt.<kind> (both optimising modes) or data/<file>.<mode>.<kind>
-// says otherwise.
+// says otherwise.  A program may call C routines of data/<file>.fixture.c,
+// which is linked with each mode's file.
 //
 // Cases are C++ producers for now: they build the checked trees by hand
 // (trees.h) and generate them with g_definition as the compile pipeline

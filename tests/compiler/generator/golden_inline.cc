@@ -420,8 +420,34 @@ golden_case run_int_wrap() {
           }};
 }
 
+// A concatenation chain whose total is larger than any string (five parts
+// of 2^29 codes, forged by the C routine forged_string of
+// run_string_sizes.fixture.c) fails to allocate in every mode, as the
+// runtime's own concatenation does: the size sum never wraps into a small
+// cell.
+golden_case run_string_sizes() {
+  return {"run_string_sizes", [](files &f) {
+            f.in_modes("run_string_sizes", [](g_env &env) {
+              types t;
+              trees b(t);
+              ops o(b);
+              seq<stmt *> main{
+                  o.po_decl(),
+                  b.declinit(u"s", o.string_,
+                             b.call(u"forged_string", {o.n(1 << 29)}, o.string_)),
+                  o.put(u"before"),
+                  b.declinit(u"t", o.string_,
+                             o.cat({o.v(u"s"), o.v(u"s"), o.v(u"s"), o.v(u"s"), o.v(u"s")})),
+                  o.put(o.cat({o.s(u"after: "),
+                               o.str_of(b.call(o.string_, u"size", {o.v(u"t")}, o.int_))}))};
+              generate_all(env, {start_up(b, main)});
+            });
+          }};
+}
+
 } // namespace
 
 std::vector<golden_case> gen_test::inline_cases() {
-  return {inline_forms(), run_inline_loops(), run_inline_ops(), run_int_wrap()};
+  return {inline_forms(), run_inline_loops(), run_inline_ops(), run_int_wrap(),
+          run_string_sizes()};
 }
