@@ -67,6 +67,13 @@ inline void row(const char *name, times t, const char *reference_name, double go
   std::fflush(stdout);
 }
 
+// A row without a goal yet: its figures in the last column instead.
+inline void row(const char *name, times t, const char *reference_name, const char *figures) {
+  std::printf("%-38s %10.2f %10.2f  %-20s %7.3f  %6s  %s\n", name, t.ours * 1e3, t.reference * 1e3,
+              reference_name, t.ours / t.reference, "-", figures);
+  std::fflush(stdout);
+}
+
 template <class... A> void note(const char *format, A... args) {
   std::printf("  ");
   std::printf(format, args...);

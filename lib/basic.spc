@@ -19,6 +19,12 @@
 % own (get_, set_, replace_, make_, is_, value_, change_) stands for one
 % operation per field or tag, the parameter being the field's type.  In an
 % applytype (proctype, itertype) t stands for the routine type.
+%
+% The whole file is read in extended syntax: the built-in types are defined
+% under their type words (int = cluster ...), and selector and applytype
+% are words only there.
+
+# extend
 
 % ---- int, bool, null, char -------------------------------------------------
 
@@ -332,22 +338,22 @@ array = cluster [t: type] is create, new, predict, fill, fill_copy, cons,
 			     elements, indexes, equal, similar, similar1, copy,
 			     copy1, print, encode, decode, _gcd
 
-    create = proc (low: int) returns (cvt) signals (bounds)
+    create = proc (lb: int) returns (cvt) signals (bounds)
 	end create
     new = proc () returns (cvt)
 	end new
-    predict = proc (low, n: int) returns (cvt) signals (bounds)
+    predict = proc (lb, n: int) returns (cvt) signals (bounds)
 	end predict
-    fill = proc (low, n: int, v: t) returns (cvt)
+    fill = proc (lb, n: int, v: t) returns (cvt)
 	     signals (bounds, negative_size)
 	end fill
-    fill_copy = proc (low, n: int, v: t) returns (cvt)
+    fill_copy = proc (lb, n: int, v: t) returns (cvt)
 		  signals (bounds, negative_size)
 		  where t has copy: proctype (t) returns (t)
 	end fill_copy
     cons = proc (q: sequence[t]) returns (cvt) signals (bounds)
 	end cons
-    cons2 = proc (low: int, q: sequence[t]) returns (cvt) signals (bounds)
+    cons2 = proc (lb: int, q: sequence[t]) returns (cvt) signals (bounds)
 	end cons2
     low = proc (a: cvt) returns (int)
 	end low
@@ -357,9 +363,9 @@ array = cluster [t: type] is create, new, predict, fill, fill_copy, cons,
 	end size
     empty = proc (a: cvt) returns (bool)
 	end empty
-    set_low = proc (a: cvt, low: int) signals (bounds)
+    set_low = proc (a: cvt, lb: int) signals (bounds)
 	end set_low
-    trim = proc (a: cvt, low, n: int) signals (bounds, negative_size)
+    trim = proc (a: cvt, lb, n: int) signals (bounds, negative_size)
 	end trim
     fetch = proc (a: cvt, i: int) returns (t) signals (bounds)
 	end fetch
@@ -492,8 +498,6 @@ end sequence
 % v2o, record$r_gets_s, variant$v_gets_o) cannot be written here, since a
 % selector's specification names only its own type: the checker types them
 % itself.
-
-# extend
 
 record = selector [t: type] is get_, set_, r_gets_r, equal, similar,
 			       similar1, copy, copy1, print, encode, decode,
@@ -668,8 +672,6 @@ itertype = applytype [t: type] is equal, similar, copy
 	end copy
 
 end itertype
-
-# normal
 
 % ---- date and time ---------------------------------------------------------
 

@@ -126,9 +126,10 @@ std::vector<std::string> orphans(const std::vector<golden_case> &cases) {
       std::string source = source_stem(file.stem);
       known.insert(file.stem + ".c");
       known.insert(source + ".clu");
-      // A whole program's expected run (run-golden-programs), and what
-      // differs in the optimising modes.
-      // C routines that a program calls (run-golden-programs links them in).
+      // A whole program's expected run (run-golden-programs), what differs
+      // in the optimising modes, the other files of a program of several
+      // files, and C routines that a program calls (linked in with it).
+      known.insert(source + ".link");
       known.insert(source + ".fixture.c");
       for (const char *mode : {"", ".opt", ".space", ".time"}) {
         for (const char *kind : {".stdout", ".stderr", ".status"})

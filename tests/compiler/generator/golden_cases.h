@@ -1,6 +1,7 @@
 // golden_cases.h: the golden cases of the generator's tests, by file: the
 // forms of the generated file (golden_test.cc), whole programs that are
-// also linked and run (golden_programs.cc), and inline expansion
+// also linked and run (golden_programs.cc), parameterized modules, with
+// programs of several files (golden_params.cc), and inline expansion
 // (golden_inline.cc).
 #pragma once
 
@@ -15,6 +16,7 @@ namespace gen_test {
 
 std::vector<golden::golden_case> form_cases();
 std::vector<golden::golden_case> program_cases();
+std::vector<golden::golden_case> param_cases();
 // Inline expansion: forms and programs, each in the three modes.
 std::vector<golden::golden_case> inline_cases();
 
