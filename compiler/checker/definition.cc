@@ -275,8 +275,11 @@ opspec *c_oper_specs(c_env &env, applydefn *op) {
   return new_node<opspec>(new_node<applyinfo>(formals, op->type), op->idn->str, reqs);
 }
 
-void c_apply_main1(c_env &env, applydefn *op, const seq<idn *> &formals) {
-  bool has_parms = !op->parms.empty();
+// The header is rechecked when it has parameters of its own or its
+// cluster's: the instances it names are checked against the requirements
+// in force, which the specification pass could not look up.
+void c_apply_main1(c_env &env, applydefn *op, const seq<idn *> &formals, bool cluster_parms) {
+  bool has_parms = cluster_parms || !op->parms.empty();
   env.set_line(op->start_line);
   env.set_varlist(vars_of(op));
   env.begin_scope();
@@ -321,7 +324,7 @@ void c_oper_main(c_env &env, applydefn *op, const typeinfo *ti) {
   for (const opspec *o : ti->opers) {
     if (o->name != op->idn->str) continue;
     c_add_requires(o->reqs);
-    c_apply_main1(env, op, o->info->parms);
+    c_apply_main1(env, op, o->info->parms, !ti->parms.empty());
     c_rem_requires(o->reqs);
     return;
   }
