@@ -134,6 +134,9 @@ applyinfo *c_apply_specs(c_env &env, applydefn *a) {
   env.eval_parms(a->parms, a->equates);
   seq<idn *> formals = c_parameters(a->parms);
   env.eval_equates();
+  // The equates were evaluated at their own lines: the header's messages
+  // are the header's.
+  env.set_line(a->start_line);
   c_decllist(env, a->args);
   a->vals = c_typelist(env, a->vals);
   c_exceptionlist(env, a->signals);
@@ -152,6 +155,7 @@ void c_apply_main(c_env &env, applydefn *a, const seq<idn *> &formals) {
   env.begin_scope();
   c_push_parms(env, a->parms, formals);
   env.begin_recheck(has_parms);
+  env.set_line(a->start_line);
   c_decllist(env, a->args);
   a->vals = c_typelist(env, a->vals);
   c_exceptionlist(env, a->signals);
@@ -265,6 +269,7 @@ opspec *c_oper_specs(c_env &env, applydefn *op) {
   env.eval_parms(op->parms, op->equates);
   seq<idn *> formals = c_parameters(op->parms);
   env.eval_equates();
+  env.set_line(op->start_line);
   seq<typespec *> args = c_decllist1(env, op->args);
   seq<typespec *> vals = c_typelist1(env, op);
   seq<exception *> signals = c_exceptionlist1(env, op->signals);
@@ -285,6 +290,7 @@ void c_apply_main1(c_env &env, applydefn *op, const seq<idn *> &formals, bool cl
   env.begin_scope();
   c_push_parms(env, op->parms, formals);
   env.begin_recheck(has_parms);
+  env.set_line(op->start_line);
   seq<typespec *> args = c_decllist1(env, op->args);
   seq<typespec *> vals = c_typelist1(env, op);
   seq<exception *> signals = c_exceptionlist1(env, op->signals);
