@@ -423,6 +423,7 @@ type_specs c_type_specs(c_env &env, typedefn *t, du *d) {
   t->up_type = c_up_type(env, d, formals);
   env.set_up_type(t->up_type);
   env.eval_equates();
+  env.set_line(t->start_line);
   t->down_type = c_down_type(env, t);
   env.set_down_type(t->down_type);
   c_restrictlist(env, t->where);
