@@ -58,6 +58,7 @@ void c_env::reset(ce &env, object stream) {
   line_ = 0;
   scope_marks_.clear();
   saved_kinds_.clear();
+  unscoped_bad_.clear();
   vars_ = nullptr;
   externals_.clear();
   undefined_.clear();
@@ -90,6 +91,8 @@ void c_env::unhack() {
 void c_env::end_reset(bool equates) {
   err_level_ = 0;
   reported_.clear();
+  for (idn *i : unscoped_bad_) i->kind = unknown_kind();
+  unscoped_bad_.clear();
   ce_->reset_entries(equates);
 }
 

@@ -257,6 +257,9 @@ private:
   exception *implicit_failure_;
   bool hacked_ = false;
   std::vector<saved_kind> saved_kinds_;
+  // Names made bad outside every scope (a top-level equate): unknown again
+  // when the definition ends.
+  std::vector<idn *> unscoped_bad_;
   int32_t line_ = 0;
   std::vector<loop> loops_; // innermost last
   du *module_;

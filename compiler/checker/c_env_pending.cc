@@ -107,7 +107,11 @@ void c_env::lookup2(idn *i, lookup_context context) {
     err(u"use of '" + i->str + u"' outside scope of declaration");
     // Bad until the current scope ends: a later declaration of the name
     // (and the next definition) must not find it bound.
-    save(i);
+    if (scope_marks_.empty()) {
+      unscoped_bad_.push_back(i);
+    } else {
+      save(i);
+    }
     i->kind = idnkind::make_constant(get_bad_expr());
     return;
   }
