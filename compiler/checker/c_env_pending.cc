@@ -124,6 +124,7 @@ void c_env::lookup2(idn *i, lookup_context context) {
   mspecs *cached = d->get_mspecs();
   if (cached->is_specs() && !cached->as_specs()->is_none()) externals_.push_back(i);
   i->kind = kind;
+  global_bindings_.push_back({i, kind});
 }
 
 } // namespace compiler
