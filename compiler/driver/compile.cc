@@ -383,9 +383,19 @@ bool compile1(::stuffs &s, file_name fn) {
   file_ref name = stream_name(source);
   parser_reader reader(*s.penv, frontend::unparse(name));
   table_recorder tables(s);
-  bool ok = run_pass(s, reader, tables);
-  close_or_abort(source);
-  if (s.mode == pass_mode::compile) ok = place_output(s, name, ok);
+  bool ok;
+  if (s.mode == pass_mode::compile && same_file(s.genv->get_binfile(), name)) {
+    // The temporary output is the source itself (a source named with the
+    // temporary suffix, or a link to it there): writing it would destroy
+    // the source.
+    frontend::put_line_quietly(out, u"output failure: output would replace the source");
+    close_or_abort(source);
+    ok = false;
+  } else {
+    ok = run_pass(s, reader, tables);
+    close_or_abort(source);
+    if (s.mode == pass_mode::compile) ok = place_output(s, name, ok);
+  }
   frontend::put_line_quietly(out, u"time = " + elapsed_text(start, run_time(), 3));
   flush_quietly(out);
   return ok;

@@ -76,6 +76,16 @@ cmp -s two.clu keep.c && echo "keep.c unchanged"
 files
 rm x.c keep.c
 
+note "a source that is its own temporary output is refused and stays as it was"
+cp two.clu x._b_
+norva -c x._b_
+cmp -s two.clu x._b_ && echo "x._b_ unchanged"
+ln -s two.clu two._b_
+norva -c two.clu
+cmp -s two.clu x._b_ && echo "two.clu unchanged"
+files
+rm x._b_ two._b_
+
 note "an output that cannot be renamed into place: the temporary stays, the file fails"
 mkdir two.c
 norva -c two.clu
