@@ -66,6 +66,12 @@ typed 'binsuf _b_' 'compile two' 'binsuf *' 'compile two' 'binsuf' 'bindir out' 
 files
 rm -r two out
 
+note "a suffix that leaves room for one character of the name is taken, a longer one refused"
+fits=$(printf '%253s' '' | tr ' ' y)
+typed "binsuf $fits" 'compile two' "binsuf y$fits" 'compile two'
+files
+rm t.$fits
+
 note "an output name equal to the source is refused; the source stays as it was"
 cp two.clu x.c
 cp two.clu keep.c
