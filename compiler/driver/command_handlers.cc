@@ -241,6 +241,10 @@ void debug_execute(std::u16string_view typed, const arguments &args, object out)
 
 void dir_execute(std::u16string_view typed, const arguments &args, object out) {
   std::u16string dir = args.empty() ? u"" : args[0];
+  // No host directory holds the character with code 0: every later file
+  // name would fail to open.
+  if (dir.find(u'\0') != std::u16string::npos)
+    fail(typed, out, dir + u": bad format directory name");
   try {
     set_working_dir(dir);
   } catch (const clu::signal &s) {
