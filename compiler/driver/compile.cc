@@ -131,6 +131,14 @@ std::optional<file_ref> final_output_name(file_name source, file_name temporary)
   return file_ref(frontend::make_file_name(dir, cut(name, room), suffix));
 }
 
+// An output name that is no file name (a name cut to end in '.') fails
+// the file; it does not end the session.
+const std::u16string bad_output_name = u"output failure: bad format file name";
+
+bool is_bad_format(const clu::signal &e) {
+  return e.is(frontend::sig_bad_format);
+}
+
 // Opens the file and readies the environments for it; throws open_failed
 // (reported already).  The result is the source stream.
 object reset_stuff(::stuffs &s, file_name fn) {
@@ -138,9 +146,17 @@ object reset_stuff(::stuffs &s, file_name fn) {
   object source = open_stream(fn, u"read", out);
   file_ref name = stream_name(source);
   frontend::put_line_quietly(out, status_word(s.mode) + u" " + frontend::host_path(name));
-  file_ref output = s.mode == pass_mode::compile
-                        ? file_ref(temporary_output_name(name))
-                        : file_ref(frontend::parse_file_name(frontend::nul_dev()));
+  file_ref output;
+  try {
+    output = s.mode == pass_mode::compile
+                 ? file_ref(temporary_output_name(name))
+                 : file_ref(frontend::parse_file_name(frontend::nul_dev()));
+  } catch (const clu::signal &e) {
+    if (!is_bad_format(e)) throw;
+    frontend::put_line_quietly(out, bad_output_name);
+    close_or_abort(source);
+    throw open_failed();
+  }
   // The include directive finds its files beside the source.
   s.input.set(source);
   s.id_string.clear();
@@ -316,9 +332,16 @@ bool place_output(::stuffs &s, file_name source, bool ok) {
     delete_file_quietly(temporary);
     return false;
   }
-  std::optional<file_ref> target = final_output_name(source, temporary);
-  if (!target) return true;
   object out = s.out.get();
+  std::optional<file_ref> target;
+  try {
+    target = final_output_name(source, temporary);
+  } catch (const clu::signal &e) {
+    if (!is_bad_format(e)) throw;
+    frontend::put_line_quietly(out, bad_output_name);
+    return false;
+  }
+  if (!target) return true;
   if (same_file(*target, source)) {
     frontend::put_line_quietly(out, u"output failure: output would replace the source");
     delete_file_quietly(temporary);

@@ -72,6 +72,15 @@ typed "binsuf $fits" 'compile two' "binsuf y$fits" 'compile two'
 files
 rm t.$fits
 
+note "a name cut to end in '.' names no file: the file fails, the temporary stays, the session goes on"
+a250=$(printf '%250s' '' | tr ' ' a)
+a240=$(printf '%240s' '' | tr ' ' a)
+cp two.clu "$a250.b.c"
+cp two.clu "$a240.b.c"
+typed "compile $a250.b.c" 'binsuf yyyyyyyyyyyyy' "compile $a240.b.c" 'binsuf' 'compile two'
+files
+rm "$a250.b.c" "$a240.b.c" "$a240.b._b_" two.c
+
 note "an output name equal to the source is refused; the source stays as it was"
 cp two.clu x.c
 cp two.clu keep.c
