@@ -177,6 +177,18 @@ TEST_F(library, ADumpIntoADirectoryThatIsNotThereTouchesNothing) {
             "not_possible: No such file or directory");
 }
 
+// A name that takes no suffix has no temporary: the dump is not possible,
+// and it writes nothing.
+TEST_F(library, ADumpToANameThatTakesNoSuffixIsNotPossible) {
+  install(unit("q"), small_proc());
+  for (const char *name : {"x.", ".", ".."}) {
+    EXPECT_EQ(outcome([&] { dump_to(path(name)); }), "not_possible: bad format file name")
+        << name;
+  }
+  EXPECT_FALSE(frontend::file_exists(fn(path("x."))));
+  EXPECT_FALSE(frontend::file_exists(fn(path("x._l_"))));
+}
+
 TEST_F(library, DumpReturnsItsFileName) {
   install(unit("q"), small_proc());
   frontend::file_name f = fn(path("r.lib"));
