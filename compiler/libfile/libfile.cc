@@ -114,6 +114,10 @@ file_name dump(file_name f) {
   std::vector<lib_entry> entries = dumpable_entries();
   if (entries.empty()) throw clu::not_possible(u"nothing to dump");
   file_name temp = temporary_of(f);
+  // Written in place, a file that has the temporary's own name would be
+  // lost to a failed dump.
+  if (frontend::unparse(temp) == frontend::unparse(f))
+    throw clu::not_possible(u"the library file would be its own temporary");
   object s = open_istream(temp, "write");
   try {
     write_library(norva::istream_of(s), entries);
