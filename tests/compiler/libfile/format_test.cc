@@ -196,8 +196,7 @@ TEST_F(library, ADumpIntoADirectoryThatIsNotThereTouchesNothing) {
 TEST_F(library, ADumpToANameThatTakesNoSuffixIsNotPossible) {
   install(unit("q"), small_proc());
   for (const char *name : {"x.", ".", ".."}) {
-    EXPECT_EQ(outcome([&] { dump_to(path(name)); }), "not_possible: bad format file name")
-        << name;
+    EXPECT_EQ(outcome([&] { dump_to(path(name)); }), "not_possible: bad format file name") << name;
   }
   EXPECT_FALSE(frontend::file_exists(fn(path("x."))));
   EXPECT_FALSE(frontend::file_exists(fn(path("x._l_"))));
