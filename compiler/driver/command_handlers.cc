@@ -203,9 +203,6 @@ void binsuf_execute(std::u16string_view typed, const arguments &args, object out
   }
   bool valid = arg.find_first_of(u".:") == std::u16string::npos;
   for (char16_t c : arg) valid = valid && !is_path_delimiter(c);
-  // A generated file's name keeps at least one character before the '.'
-  // within a directory entry; a longer suffix leaves no name to cut to.
-  valid = valid && arg.size() <= (size_t)frontend::directory_entry_size() - 2;
   file_ref fn;
   if (valid) {
     try {
@@ -215,6 +212,9 @@ void binsuf_execute(std::u16string_view typed, const arguments &args, object out
       valid = false;
     }
   }
+  // A generated file's name keeps at least one character before the '.'
+  // within a directory entry; a longer suffix leaves no name to cut to.
+  valid = valid && frontend::suffix_of(fn).size() <= (size_t)frontend::directory_entry_size() - 2;
   if (!valid) fail(typed, out, arg + u": bad format suffix");
   cmpvar::set_suffix(frontend::suffix_of(fn));
 }
