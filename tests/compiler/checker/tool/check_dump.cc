@@ -3,7 +3,8 @@
 //   check_dump <basic.spc> <file>...
 //
 // Reads the basic library as the base (check_run.h), then runs over each
-// file the specs pass and the check pass, as specs_check -t does, and
+// file the specs pass and, unless its name ends in ".spc" (an interface
+// file, which later files use), the check pass, as specs_check does, and
 // writes on the primary output the messages of both passes and, after
 // each definition the check pass checked, the line
 //   definition <n>: <module>
@@ -54,7 +55,7 @@ extern "C" int AFstart__up(void) {
     check_run::objects &o = check_run::start(args[0], out, &ok);
     for (std::size_t k = 1; k < args.size(); k++) {
       ok = run_file(o, args[k], out, pass_mode::specs) && ok;
-      ok = run_file(o, args[k], out, pass_mode::check) && ok;
+      if (!args[k].ends_with(u".spc")) ok = run_file(o, args[k], out, pass_mode::check) && ok;
     }
     frontend::flush(out);
     if (!ok) throw clu::failure(u"");
