@@ -2,7 +2,7 @@
 // environment (the lexer reading the file through the runtime's streams,
 // every token consumed with next_token), against reading the same file's
 // lines with fgets.  A note splits our time: the stream's line reads alone
-// (gets and getc per line, as the lexer reads) and the rest.
+// (stream_read_line, as the lexer reads) and the rest.
 #include "bench.h"
 
 #include "ce.h"
@@ -61,6 +61,18 @@ object open_read(const char *path) {
   return retval_area[0];
 }
 
+// Every token of the file, consumed with next_token; the number of tokens
+// before the first eof.  Kept out of line: a profile finds the scan by
+// this name.
+[[gnu::noinline]] long scan_source(compiler::ce &ce, const char *path, object messages) {
+  object in = open_read(path);
+  compiler::p_env env(ce, in, messages);
+  long tokens = 0;
+  while (!env.next_token().is_eof()) tokens++;
+  OFstream_Dclose(in);
+  return tokens;
+}
+
 } // namespace
 
 int main() {
@@ -80,13 +92,7 @@ int main() {
   if (OFstream_Dcreate__output() == RET) messages = retval_area[0];
 
   long tokens = 0, lines = 0;
-  auto scan = [&] {
-    object in = open_read(path.c_str());
-    compiler::p_env env(ce, in, messages);
-    tokens = 0;
-    while (!env.next_token().is_eof()) tokens++;
-    OFstream_Dclose(in);
-  };
+  auto scan = [&] { tokens = scan_source(ce, path.c_str(), messages); };
   auto read_lines = [&] {
     FILE *f = fopen(path.c_str(), "rb");
     static char buf[4096];
@@ -101,30 +107,26 @@ int main() {
   }
   bench::row("scan 100,000 lines of CLU", t, "fgets", 3.0);
 
-  static string stop = norva::str_ascii("\n");
-  std::vector<double> r;
-  for (int k = 0; k < bench::run_count(7); k++) {
-    r.push_back(bench::seconds([&] {
-      object in = open_read(path.c_str());
-      while (OFstream_Dgets(in, stop) == RET) OFstream_Dgetc(in);
-      OFstream_Dclose(in);
-    }));
-  }
-  double reads = bench::median(r);
-  r.clear();
-  for (int k = 0; k < bench::run_count(7); k++) {
-    r.push_back(bench::seconds([&] {
-      object in = open_read(path.c_str());
-      while (OFstream_Dgetl(in) == RET) {
-      }
-      OFstream_Dclose(in);
-    }));
-  }
-  double getl = bench::median(r);
-  bench::note("scan: %ld tokens; the stream's line reads alone (gets and getc) %.2f ms "
-              "(%.2fx fgets; getl alone %.2fx), scanning the rest %.2fx",
-              tokens, reads * 1e3, reads / t.reference, getl / t.reference,
-              (t.ours - reads) / t.reference);
+  // The line reads alone, each against fgets in its own alternating runs.
+  auto stream_lines = [&] {
+    object in = open_read(path.c_str());
+    norva::line_view line;
+    while (norva::stream_read_line(in, line) == RET) {
+    }
+    OFstream_Dclose(in);
+  };
+  auto getl_lines = [&] {
+    object in = open_read(path.c_str());
+    while (OFstream_Dgetl(in) == RET) {
+    }
+    OFstream_Dclose(in);
+  };
+  bench::times reads = bench::compare(stream_lines, read_lines, 7);
+  bench::times getl = bench::compare(getl_lines, read_lines, 7);
+  double read_ratio = reads.ours / reads.reference;
+  bench::note("scan: %ld tokens; the lexer's line reads alone (stream_read_line) %.2fx fgets "
+              "(getl %.2fx), scanning the rest %.2fx",
+              tokens, read_ratio, getl.ours / getl.reference, t.ours / t.reference - read_ratio);
   OFstream_Dclose(messages);
   unlink(path.c_str());
   return 0;

@@ -82,6 +82,8 @@ size_t GC_size(const void *p) { return malloc_usable_size((void *)p); }
 
 void GC_gcollect(void) {}
 int GC_expand_hp(size_t) { return 1; }
+// The C heap gives no warnings to filter.
+void GC_set_warn_proc(GC_warn_proc) {}
 
 #endif // NORVA_C_HEAP
 } // extern "C"

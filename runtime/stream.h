@@ -68,6 +68,20 @@ int stream_cannot_write();
 // program entry and `quit_`, which exit with the result.
 int streams_finish();
 
+// A line read for a C++ caller (the compiler's lexer): `size` characters
+// at `chars`, the last of them a LF when a newline ended the line (else
+// the input ended there), as fgets keeps it.  The characters belong to the
+// stream and stay valid until its next read.
+struct line_view {
+  const unsigned short *chars;
+  int size;
+  bool has_newline() const { return size > 0 && chars[size - 1] == '\n'; }
+};
+// Reads the next line as stream$getl does (the same text conventions, line
+// count and terminal prompt), keeping its newline: RET with the line in
+// `line`, or SIG with end_of_file (nothing left) or a failure pending.
+int stream_read_line(object s, line_view &line);
+
 // Opens a host path as `open` does for a file name (mode "read", "write" or
 // "append"); the stream's name is `name` (0 for none).
 int stream_open_path(const char *path, string mode, object name);

@@ -99,9 +99,9 @@ string make_string(const unsigned short *p, int n) {
   return t;
 }
 
-// The scratch buffers of getl, gets and gets_image, reused by every call
+// The scratch buffers of line reads, gets and gets_image, reused by every call
 // (reached from static data, so the collector keeps them).
-char_buffer getl_scratch, gets_scratch, gets_image_scratch;
+char_buffer line_scratch, gets_scratch, gets_image_scratch;
 
 void append_output(stream_rep *s, const unsigned short *p, int n) {
   // An empty text adds nothing; a string stream may have no buffer yet,
@@ -257,20 +257,22 @@ int getc_slow(stream_rep *s) {
   }
 }
 
-// The rest of a line from a file or terminal (the LF consumed, not kept).
-int read_line(stream_rep *s) {
+// The rest of a line from a file or terminal, its LF kept, in the scratch
+// buffer of line reads (or, when it lies whole in the layer's buffer, in
+// that buffer).
+int read_line(stream_rep *s, line_view &line) {
   ja_file *f = s->input;
-  // Most lines lie whole in the layer's buffer: take them in one copy.
+  // Most lines lie whole in the layer's buffer: no copy.
   if (s->lookahead < 0 && f->cnt > 0) {
     const unsigned short *p = f->ptr, *end = p + f->cnt, *q = find_line_special(p, end);
     if (q < end && *q == LF) {
-      string line = make_string(p, (int)(q - p));
-      f->cnt -= (int)(q - p) + 1;
+      line = {p, (int)(q - p) + 1};
+      f->cnt -= line.size;
       f->ptr = (unsigned short *)q + 1;
-      return ret(line);
+      return RET;
     }
   }
-  char_buffer &b = getl_scratch;
+  char_buffer &b = line_scratch;
   b.count = 0;
   for (;;) {
     if (s->lookahead < 0 && f->cnt > 0) {
@@ -278,18 +280,58 @@ int read_line(stream_rep *s) {
       add(b, p, (int)(q - p));
       f->cnt -= (int)(q - p);
       f->ptr = (unsigned short *)q;
-      if (q < end && *q == LF) {
-        f->cnt--;
-        f->ptr++;
+      // A LF, or a CR LF within the buffer, ends the line here.
+      int newline = q == end ? 0 : *q == LF ? 1 : *q == CR && q + 1 < end && q[1] == LF ? 2 : 0;
+      if (newline) {
+        f->cnt -= newline;
+        f->ptr += newline;
+        add(b, LF);
         break;
       }
     }
     int c = next_text(s, f);
     if (c == FAILED) return SIG;
-    if (c == END || c == LF) break;
+    if (c == END) break;
     add(b, c);
+    if (c == LF) break;
   }
-  return ret(make_string(b.chars, b.count));
+  line = {b.chars, b.count};
+  return RET;
+}
+
+// The next line of a readable stream, its LF kept: RET, or SIG with
+// end_of_file or a failure pending.
+int next_line(stream_rep *s, line_view &line) {
+  // A read file whose buffer holds the whole line: no look-ahead needed,
+  // the line is not at the end.
+  if (s->kind == STREAM_READ_FILE && s->lookahead < 0) {
+    ja_file *f = s->input;
+    const unsigned short *p = f->ptr, *end = p + (f->cnt > 0 ? f->cnt : 0);
+    const unsigned short *q = find_line_special(p, end);
+    if (q < end && *q == LF) {
+      line = {p, (int)(q - p) + 1};
+      f->cnt -= line.size;
+      f->ptr = (unsigned short *)q + 1;
+      s->line++;
+      return RET;
+    }
+  }
+  int c = peek(s);
+  if (c < 0) return check_more(c);
+  if (s->kind == STREAM_STRING_INPUT) {
+    string t = s->text;
+    int from = s->position - 1, i = from;
+    while (i < t->size && t->chars[i] != LF) i++;
+    if (i < t->size) i++; // the LF
+    line = {t->chars + from, i - from};
+    s->position = i + 1;
+    s->line++;
+    return RET;
+  }
+  if (read_line(s, line) == SIG) return SIG;
+  s->line++;
+  if (s->kind == STREAM_TERMINAL) s->at_line_start = true;
+  return RET;
 }
 
 // One image character of a terminal: a key straight from the console at
@@ -339,6 +381,10 @@ int64_t display_width(string str) {
 
 } // namespace
 
+int norva::stream_read_line(object s, line_view &line) {
+  return next_line(stream_of(s), line);
+}
+
 extern "C" {
 
 // ---- reading ---------------------------------------------------------------------
@@ -378,36 +424,9 @@ int OFstream_Dpending(object sw) {
 }
 
 int OFstream_Dgetl(object sw) {
-  stream_rep *s = stream_of(sw);
-  // A read file whose buffer holds the whole line: no look-ahead needed,
-  // the line is not at the end.
-  if (s->kind == STREAM_READ_FILE && s->lookahead < 0) {
-    ja_file *f = s->input;
-    const unsigned short *p = f->ptr, *end = p + (f->cnt > 0 ? f->cnt : 0);
-    const unsigned short *q = find_line_special(p, end);
-    if (q < end && *q == LF) {
-      string line = make_string(p, (int)(q - p));
-      f->cnt -= (int)(q - p) + 1;
-      f->ptr = (unsigned short *)q + 1;
-      s->line++;
-      return ret(line);
-    }
-  }
-  int c = peek(s);
-  if (c < 0) return check_more(c);
-  if (s->kind == STREAM_STRING_INPUT) {
-    string t = s->text;
-    int from = s->position - 1, i = from;
-    while (i < t->size && t->chars[i] != LF) i++;
-    string line = make_string(t->chars + from, i - from);
-    s->position = (i < t->size ? i + 1 : i) + 1;
-    s->line++;
-    return ret(line);
-  }
-  if (read_line(s) == SIG) return SIG;
-  s->line++;
-  if (s->kind == STREAM_TERMINAL) s->at_line_start = true;
-  return RET;
+  line_view line;
+  if (next_line(stream_of(sw), line) == SIG) return SIG;
+  return ret(make_string(line.chars, line.size - line.has_newline()));
 }
 
 int OFstream_Dgets(object sw, string stops) {

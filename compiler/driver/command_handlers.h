@@ -8,6 +8,17 @@
 
 namespace driver {
 
+// The argument readers of the handlers; each reports a bad argument as the
+// command's error line and throws unsuccessful.
+// At most one argument: none, or a prefix of "true", is true; a prefix of
+// "false" false; anything else "<arg>: bad argument".
+bool boolean_argument(std::u16string_view typed, const arguments &args, object out);
+// Exactly one argument, an int ("<arg>: bad format" otherwise).
+int32_t integer_argument(std::u16string_view typed, const arguments &args, object out);
+// The matching rule of command words: s begins word, an upper-case letter
+// matching the lower-case one.
+bool prefix(std::u16string_view s, std::u16string_view word);
+
 #define NORVA_COMMAND_HANDLER(fn)                                                                  \
   void fn(std::u16string_view typed, const arguments &args, object out);
 NORVA_COMMAND_HANDLER(bindir_execute)

@@ -113,6 +113,12 @@ std::optional<std::u16string> parse_output(token_stream &ts) {
 
 } // namespace
 
+command_line command_line::of(std::vector<command> commands) {
+  command_line cl;
+  cl.commands_ = std::move(commands);
+  return cl;
+}
+
 command_line command_line::create(std::u16string_view text) {
   token_stream ts(text);
   command_line cl;

@@ -35,6 +35,10 @@ public:
   // Tokenizes and parses a command text; never fails (characters it does
   // not understand are part of words).
   static command_line create(std::u16string_view text);
+  // The commands as they stand, with no redirection: the lines the
+  // compiler builds itself, whose arguments (paths) are never split or
+  // read as command text again.
+  static command_line of(std::vector<command> commands);
   // The program arguments (program_arguments) as argv_to_commands reads
   // them.
   static command_line argument_vector(object errs);

@@ -5,16 +5,15 @@
 #include "int.h"
 #include "real.h"
 #include "rt.h"
+#include "stream.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace compiler {
 
 namespace {
-
-// The stop string of a line read (kept by the collector: static data).
-string newline_stop() {
-  static string stop = norva::str_ascii("\n");
-  return stop;
-}
 
 // A signal of the input other than end_of_file ends scanning with failure.
 void end_of_file_or_fail() {
@@ -23,6 +22,44 @@ void end_of_file_or_fail() {
 }
 
 constexpr char16_t LF = u'\n';
+// Decimal literals shorter than this are taken without the general scanner.
+constexpr std::size_t short_number = 16;
+
+#ifdef __SSE2__
+// The lanes of 8 characters that are ASCII letters (`alpha`) and that
+// continue a word (`word`: letters, digits and _), all ones where they
+// are: the lexer's vector path, checked against the character kinds once
+// (vector_words_agree).  The compares are signed, which no code below
+// 0x8000 minds, and codes from 0x8000 up are no ASCII character either.
+struct word_lanes {
+  __m128i alpha, word;
+  explicit word_lanes(__m128i v) {
+    __m128i lower = _mm_or_si128(v, _mm_set1_epi16(0x20));
+    alpha = _mm_and_si128(_mm_cmpgt_epi16(lower, _mm_set1_epi16(u'a' - 1)),
+                          _mm_cmplt_epi16(lower, _mm_set1_epi16(u'z' + 1)));
+    __m128i digit = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(u'0' - 1)),
+                                  _mm_cmplt_epi16(v, _mm_set1_epi16(u'9' + 1)));
+    word = _mm_or_si128(_mm_or_si128(alpha, digit), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'_')));
+  }
+  // The characters a word gets: letters folded to lower case.
+  __m128i folded(__m128i v) const {
+    return _mm_or_si128(v, _mm_and_si128(alpha, _mm_set1_epi16(0x20)));
+  }
+};
+
+// Whether the lanes classify and fold every ASCII code as the word
+// characters do (else the lexer keeps to its scalar path).
+bool vector_words_agree(const char16_t *word_chars) {
+  for (int c = 0; c < 128; c++) {
+    __m128i v = _mm_set1_epi16((short)c);
+    word_lanes l(v);
+    bool word = _mm_cvtsi128_si32(l.word) & 1;
+    char16_t f = (char16_t)_mm_cvtsi128_si32(l.folded(v));
+    if (word != (word_chars[c] != 0) || (word && f != word_chars[c])) return false;
+  }
+  return true;
+}
+#endif
 
 // The token of an mchar character alone.
 token alone(const mchar_kind &m) {
@@ -50,21 +87,6 @@ const long_operators &long_ops() {
   return ops;
 }
 
-// For each ASCII code that continues a word (a letter or a digit), the
-// character the word gets; 0 for the others.
-const std::array<char16_t, 128> &word_chars() {
-  static const std::array<char16_t, 128> chars = [] {
-    std::array<char16_t, 128> w{};
-    const std::array<charkind, 128> &kinds = ascii_kinds();
-    for (std::size_t c = 0; c < 128; c++) {
-      if (kinds[c].is_letter()) w[c] = kinds[c].as_letter();
-      if (kinds[c].is_digit()) w[c] = kinds[c].as_digit();
-    }
-    return w;
-  }();
-  return chars;
-}
-
 bool is_mchar(const charkind &k, mchar_kind_tag t) {
   return k.is_mchar() && k.as_mchar().tag() == t;
 }
@@ -86,34 +108,153 @@ int hex_value(char16_t c) {
 
 } // namespace
 
+const char16_t *p_env::word_chars() {
+  static const std::array<char16_t, 128> chars = [] {
+    std::array<char16_t, 128> w{};
+    const std::array<charkind, 128> &kinds = ascii_kinds();
+    for (std::size_t c = 0; c < 128; c++) {
+      if (kinds[c].is_letter()) w[c] = kinds[c].as_letter();
+      if (kinds[c].is_digit()) w[c] = kinds[c].as_digit();
+    }
+    return w;
+  }();
+  return chars.data();
+}
+
+bool p_env::vector_words() {
+#ifdef __SSE2__
+  static const bool agree = vector_words_agree(word_chars());
+  return agree;
+#else
+  return false;
+#endif
+}
+
 // ---- reading the source ----
 
 bool p_env::read_line() {
   if (at_end_) return false;
-  object in = input_.word();
-  if (OFstream_Dgets(in, newline_stop()) != RET) {
+  norva::line_view line;
+  if (norva::stream_read_line(input_.word(), line) != RET) {
     end_of_file_or_fail();
     at_end_ = true;
     return false;
   }
-  string line = norva::as_string(retval_area[0]);
-  buf_.assign(line->chars, line->chars + line->size);
-  pos_ = 0;
-  // gets stopped before a newline, or at the end of the input.
-  if (OFstream_Dgetc(in) == RET) {
-    buf_ += LF;
-  } else {
-    end_of_file_or_fail();
-    at_end_ = true;
-  }
+  std::size_t n = (std::size_t)line.size;
+  if (linebuf_.size() < n + line_pad) linebuf_.resize(n + line_pad);
+  std::copy(line.chars, line.chars + n, linebuf_.begin());
+  std::fill_n(linebuf_.begin() + (std::ptrdiff_t)n, line_pad, 0);
+  cur_ = linebuf_.data();
+  lim_ = cur_ + n;
+  // A line without a newline is the last: the input ends after it.
+  if (!line.has_newline()) at_end_ = true;
   return true;
 }
 
 int p_env::next_line_char() {
-  while (pos_ >= buf_.size()) {
+  while (cur_ >= lim_) {
     if (!read_line()) return end_of_input;
   }
-  return buf_[pos_];
+  return *cur_;
+}
+
+// ---- the scanners' fast paths, inlined into scanline ----
+
+namespace {
+
+// The first character from p on that is no blank or tab (the common
+// blanks, skipped without their kind): at the latest the line's end, where
+// the padding stops the search.
+const unsigned short *skip_blanks(const unsigned short *p) {
+#ifdef __SSE2__
+  for (;; p += 8) {
+    __m128i v = _mm_loadu_si128((const __m128i *)p);
+    unsigned blank = (unsigned)_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\t'))));
+    if (blank != 0xFFFF) return p + __builtin_ctz(~blank) / 2;
+  }
+#else
+  while (*p == u' ' || *p == u'\t') p++;
+  return p;
+#endif
+}
+
+} // namespace
+
+// A word that is ASCII to its end and shorter than short_word_size (most
+// are): folded and hashed 16 characters at once, and looked up zero-padded
+// without a copy.  False, having consumed nothing, for any other word.
+inline bool p_env::short_word_token(char16_t first) {
+  const unsigned short *s = cur_ - 1; // the word's first character, just taken
+  const unsigned short *lim = lim_;
+  alignas(16) char16_t w[short_word_size];
+#ifdef __SSE2__
+  if (vector_words_) {
+    // The padding after the line ends a word there.
+    const unsigned short *from = s;
+    __m128i a = _mm_loadu_si128((const __m128i *)from);
+    __m128i b = _mm_loadu_si128((const __m128i *)(from + 8));
+    word_lanes la(a), lb(b);
+    unsigned in_word = (unsigned)_mm_movemask_epi8(_mm_packs_epi16(la.word, lb.word));
+    unsigned n = (unsigned)__builtin_ctz(~in_word); // 0 to 16
+    // The first character is a two-byte letter (n = 0), or the word is
+    // long or goes on with a two-byte code: the scalar paths.
+    if (n == 0 || n == short_word_size || from[n] >= 128) return false;
+    __m128i count = _mm_set1_epi16((short)n);
+    __m128i fa =
+        _mm_and_si128(la.folded(a), _mm_cmplt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), count));
+    __m128i fb = _mm_and_si128(
+        lb.folded(b), _mm_cmplt_epi16(_mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15), count));
+    _mm_store_si128((__m128i *)w, fa);
+    _mm_store_si128((__m128i *)(w + 8), fb);
+    const __m128i *weights = (const __m128i *)word_hash::weights;
+    __m128i sums = _mm_add_epi32(_mm_madd_epi16(fa, _mm_loadu_si128(weights)),
+                                 _mm_madd_epi16(fb, _mm_loadu_si128(weights + 1)));
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, 0x4E));
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, 0xB1));
+    word_hash h{(uint32_t)_mm_cvtsi128_si32(sums)};
+    cur_ = s + n;
+    push(tokentab_->get_short_token(w, n, h.finished(n)));
+    return true;
+  }
+#endif
+  const char16_t *fold = word_chars_;
+  std::fill(w, w + short_word_size, u'\0');
+  w[0] = first;
+  word_hash h;
+  h.add(0, first);
+  std::size_t n = 1;
+  const unsigned short *p = cur_;
+  for (; n < short_word_size && p < lim && *p < 128 && fold[*p]; p++, n++)
+    h.add(n, w[n] = fold[*p]);
+  if (n == short_word_size || (p < lim && (*p >= 128 || fold[*p]))) return false;
+  cur_ = p;
+  push(tokentab_->get_short_token(w, n, h.finished(n)));
+  return true;
+}
+
+// A decimal literal of fewer than short_number ASCII digits that nothing
+// extends (no period, exponent, x or two-byte code follows), which the
+// runtime's int core takes; false, having consumed nothing, for any other
+// and for one the core refuses (the full scanner reports it).
+inline bool p_env::short_int_literal(char16_t first) {
+  if (first == u'0' && hacked_) return false;
+  char16_t w[short_number];
+  w[0] = first;
+  std::size_t n = 1;
+  const unsigned short *p = cur_, *lim = lim_;
+  const unsigned short *stop = lim - p < (std::ptrdiff_t)short_number ? lim : p + short_number - 1;
+  for (; p < stop && (unsigned)(*p - u'0') < 10; p++) w[n++] = *p;
+  if (p < lim) {
+    unsigned c = *p;
+    if (c >= 128 || c == u'.' || word_chars_[c] == u'e' || word_chars_[c] == u'x' || c - u'0' < 10)
+      return false;
+  }
+  norva::checked<int32_t> v = norva::int_parse(std::u16string_view(w, n));
+  if (!v.ok()) return false;
+  cur_ = p;
+  push(token::make_expr(exprabs::make_int_lit(v.value)));
+  return true;
 }
 
 // ---- one line ----
@@ -121,14 +262,15 @@ int p_env::next_line_char() {
 void p_env::scanline() {
   inline_++;
   std::size_t before = pending_.size();
+  charkind wide; // the kind of a code above 127
   for (;;) {
+    if (cur_ < lim_) cur_ = skip_blanks(cur_);
     int c = getc();
-    if (c == u' ' || c == u'\t') continue; // the common blanks, without the kind
     if (c == end_of_input) {
       push(token::make_eof());
       c = LF;
     }
-    charkind k = kind_of(c);
+    const charkind &k = c < 128 ? (*ascii_)[(std::size_t)c] : (wide = kind_of(c));
     switch (k.tag()) {
     case charkind_tag::blank:
       break;
@@ -136,17 +278,14 @@ void p_env::scanline() {
       comment();
       break;
     case charkind_tag::digit:
-      number(k.as_digit());
+      if (!short_int_literal(k.as_digit())) number(k.as_digit());
       break;
     case charkind_tag::eol:
-      if (pending_.size() > before) {
-        lines_.resize(pending_.size(), inline_);
-        return;
-      }
+      if (pending_.size() > before) return;
       inline_++;
       break;
     case charkind_tag::letter:
-      idn_or_key(k.as_letter());
+      if (!short_word_token(k.as_letter())) idn_or_key(k.as_letter());
       break;
     case charkind_tag::mchar:
       mcharop(k.as_mchar());
@@ -173,14 +312,15 @@ void p_env::scanline() {
 // ---- words and numbers ----
 
 void p_env::idn_or_key(char16_t first) {
-  const std::array<char16_t, 128> &ascii = word_chars();
+  const char16_t *fold = word_chars_;
+  // A longer word, or one that goes on with a two-byte code.
   strbuf_.assign(1, first);
   for (;;) {
     int c = peekc();
     if (c == end_of_input) break;
     if (c < 128) {
-      if (!ascii[(std::size_t)c]) break;
-      strbuf_ += ascii[(std::size_t)c];
+      if (!fold[c]) break;
+      strbuf_ += fold[c];
       skipc();
       continue;
     }
@@ -444,7 +584,10 @@ char16_t p_env::escape() {
 
 void p_env::mcharop(const mchar_kind &m) {
   int c = peekc();
-  charkind k = c == end_of_input ? charkind::make_eol() : kind_of(c);
+  charkind wide;
+  const charkind &k = c == end_of_input ? (*ascii_)[LF]
+                      : c < 128         ? (*ascii_)[(std::size_t)c]
+                                        : (wide = kind_of(c));
   const long_operators &ops = long_ops();
   // The longer form when the next character extends the operator.
   auto longer = [&](bool extends, const token &t) {

@@ -35,7 +35,7 @@ p_env::p_env(ce &c, object input, object messages)
   peek1_ = token::make_eof();
   next_token();
   quiet_ = peek1_.is_eof();
-  linetoks_.clear();
+  clear_line();
 }
 
 void p_env::reset(ce &c, object input, object messages) {
@@ -48,7 +48,7 @@ void p_env::reset(ce &c, object input, object messages) {
   // Also when quiet: a queue that was peeked into holds the old input's
   // eof tokens, which would hide the new input.
   pending_.clear();
-  lines_.clear();
+  head_ = linestart_ = 0;
   if (!quiet_) {
     tokentab_->reset(c);
     hacked_ = false;
@@ -57,7 +57,7 @@ void p_env::reset(ce &c, object input, object messages) {
   }
   next_token();
   quiet_ = peek1_.is_eof();
-  linetoks_.clear();
+  clear_line();
 }
 
 p_env p_env::new_env(object input) {
@@ -70,39 +70,32 @@ p_env p_env::new_env(object input) {
   copy.line1_ = 1;
   copy.inline_ = 0;
   copy.pending_.clear();
-  copy.lines_.clear();
-  copy.linetoks_.clear();
+  copy.head_ = copy.linestart_ = 0;
   copy.next_token();
-  copy.linetoks_.clear();
+  copy.clear_line();
   return copy;
 }
 
 void p_env::open_input(object input) {
   input_ = (void *)(intptr_t)input;
-  buf_.clear();
-  pos_ = 0;
+  cur_ = lim_ = nullptr;
   at_end_ = false;
 }
 
 // ---- tokens ----
 
-const token &p_env::peek(int n) {
+token p_env::peek(int n) {
   if (n <= 1) return peek1_;
-  while (pending_.size() < (std::size_t)n - 1) scanline();
-  return pending_[(std::size_t)n - 2];
+  while (pending_.size() - head_ < (std::size_t)n - 1) scanline();
+  return pending_[head_ + (std::size_t)n - 2].t;
 }
 
-token p_env::next_token() {
-  if (pending_.empty()) scanline();
-  if (line_ < line1_) linetoks_.clear();
-  line_ = line1_;
-  token t = peek1_;
-  linetoks_.push_back(t);
-  peek1_ = pending_.front();
-  line1_ = lines_.front();
-  pending_.pop_front();
-  lines_.pop_front();
-  return t;
+void p_env::scan_more() {
+  std::size_t keep = std::min(linestart_, pending_.size());
+  pending_.erase(pending_.begin(), pending_.begin() + (std::ptrdiff_t)keep);
+  head_ -= keep;
+  linestart_ -= keep;
+  scanline();
 }
 
 // ---- the definition being parsed ----
@@ -140,17 +133,17 @@ expr *p_env::get_bad_expr() const {
 
 text p_env::context_line() const {
   text out = u"\n\t";
-  for (const token &t : linetoks_) {
-    out += token_text(t);
+  for (std::size_t i = linestart_; i + 1 < head_; i++) {
+    out += token_text(pending_[i].t);
     out += u' ';
   }
   out += u"<!>";
   out += line_ < line1_ ? u"\n\t" : u" ";
   out += token_text(peek1_);
-  for (std::size_t i = 0; i < pending_.size(); i++) {
-    if (lines_[i] > line1_) return out + u'\n';
+  for (std::size_t i = head_; i < pending_.size(); i++) {
+    if (pending_[i].line > line1_) return out + u'\n';
     out += u' ';
-    out += token_text(pending_[i]);
+    out += token_text(pending_[i].t);
   }
   return out + u'\n';
 }

@@ -43,7 +43,6 @@
 #include "token.h"
 #include "tokentab.h"
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -80,9 +79,20 @@ public:
   // ---- tokens and lines ----
   const token &get_peek1() const { return peek1_; }
   // The n-th token ahead (n >= 1): 1 is the peek token.  Never consumes.
-  const token &peek(int n);
+  token peek(int n);
   // Consumes the peek token and returns it.
-  token next_token();
+  token next_token() {
+    token t = peek1_;
+    // The peek token is the queue's entry before head_ (once one was
+    // taken): it joins the tokens read on its line, or starts them.
+    if (line_ < line1_) linestart_ = head_ ? head_ - 1 : 0;
+    line_ = line1_;
+    if (head_ == pending_.size()) scan_more();
+    const queued &q = pending_[head_++];
+    peek1_ = q.t;
+    line1_ = q.line;
+    return t;
+  }
   // The line of the token consumed last, and of the peek token.
   int32_t get_line() const { return line_; }
   int32_t get_peekline() const { return line1_; }
@@ -148,18 +158,20 @@ private:
   // ---- reading the source ----
   static constexpr int end_of_input = -1;
   // The next character without consuming it, or end_of_input.
-  int peekc() { return pos_ < buf_.size() ? buf_[pos_] : next_line_char(); }
+  int peekc() { return cur_ < lim_ ? *cur_ : next_line_char(); }
   // Consumes the character peekc just returned.
-  void skipc() { pos_++; }
-  int getc() {
-    int c = peekc();
-    if (c != end_of_input) pos_++;
-    return c;
-  }
+  void skipc() { cur_++; }
+  int getc() { return cur_ < lim_ ? *cur_++ : next_line_char_taken(); }
   // peekc at the end of the buffer: reads the next line.
   int next_line_char();
-  // Reads a line into the buffer (with its newline when it has one);
-  // false at the end of the input.
+  // The same for getc: the character is consumed.
+  int next_line_char_taken() {
+    int c = next_line_char();
+    if (c != end_of_input) cur_++;
+    return c;
+  }
+  // Makes the next line the one being scanned (with its newline when it
+  // has one); false at the end of the input.
   bool read_line();
   void open_input(object input);
 
@@ -168,7 +180,16 @@ private:
   }
 
   // ---- the scanners: each appends at most one token ----
-  void push(const token &t) { pending_.push_back(t); }
+  // Every token of a scanline call is on the line being scanned.
+  // (Field by field: a copy of the whole entry from a temporary would load
+  // it in one piece from smaller stores, which the processor stalls on.)
+  void push(const token &t) {
+    queued &q = pending_.emplace_back();
+    q.t = t;
+    q.line = inline_;
+  }
+  bool short_word_token(char16_t first);
+  bool short_int_literal(char16_t first);
   void idn_or_key(char16_t first);
   void number(char16_t first);
   void reallit();
@@ -182,18 +203,42 @@ private:
   typespec *unknown_ = nullptr;
   const du *proctype_ = nullptr;
   const std::array<charkind, 128> *ascii_ = &ascii_kinds();
+  // For each ASCII code that continues a word, the character the word
+  // gets; 0 for the others.
+  const char16_t *word_chars_ = word_chars();
+  static const char16_t *word_chars();
+  // Whether short words take the vector path (lexer.cc).
+  bool vector_words_ = vector_words();
+  static bool vector_words();
 
   clu::ref<void> input_, errst_;
-  text buf_; // the line being scanned, with its newline
-  std::size_t pos_ = 0;
+  // The line being scanned, with its newline, copied from the stream and
+  // followed by line_pad codes 0 (no blank, no word character), so that
+  // the vector paths may look 16 characters past its end; cur_ is the next
+  // character, lim_ the line's end.
+  static constexpr std::size_t line_pad = 16;
+  std::vector<unsigned short> linebuf_;
+  const unsigned short *cur_ = nullptr, *lim_ = nullptr;
   bool at_end_ = false; // the input is exhausted
   text strbuf_;         // the scanner's buffer for words and literals
 
   token peek1_;
   int32_t line_ = 1, line1_ = 1, inline_ = 0;
-  std::deque<token> pending_;
-  std::deque<int32_t> lines_;
-  std::vector<token> linetoks_;
+  // The tokens scanned, each with its line: those from head_ on follow the
+  // peek token, which is the one before head_ once one was taken; from
+  // linestart_ to the peek token are the tokens read so far on the line
+  // of the last one read (the context line's first part).
+  struct queued {
+    token t;
+    int32_t line;
+  };
+  std::vector<queued> pending_;
+  std::size_t head_ = 0, linestart_ = 0;
+  // next_token when every queued token is taken: drops those before the
+  // line's first read token and scans the next line.
+  void scan_more();
+  // No token is read on the line so far.
+  void clear_line() { linestart_ = head_ ? head_ - 1 : 0; }
 
   std::shared_ptr<std::vector<body_kind>> bodies_;
   text applystr_, clustr_, fileprefix_;

@@ -37,6 +37,10 @@ parse_summary dump_parse(p_env &env, object out, bool with_trees) {
       write_ascii(out, "(nested too deeply to be dumped)\n");
     }
   }
+  // What followed the last definition (input skipped as no definition, a
+  // directive) was reported in the call that found the end of the input.
+  if (env.get_err() > summary.highest_level) summary.highest_level = env.get_err();
+  env.reset_err();
   if (with_trees && record && record->id_string != id_before) {
     write_ascii(out, "id_string " + quoted(record->id_string, '"') + "\n");
   }

@@ -23,7 +23,7 @@ namespace compiler {
 
 struct parse_summary {
   int32_t definitions = 0;
-  int32_t highest_level = 0; // of every definition
+  int32_t highest_level = 0; // of every definition and of what followed the last
 };
 
 parse_summary dump_parse(p_env &env, object out, bool with_trees);

@@ -11,6 +11,7 @@
 //     penv.reset_err();
 //     ...                                  // check and generate d
 //   }                                      // null: eof, the input is exhausted
+//   int32_t rest = penv.get_err();         // of what followed the last one
 //
 // Each call returns one definition: a procedure or iterator (apply), a
 // cluster, a selector or an applytype (the last two under # extend), or a

@@ -76,29 +76,34 @@ idn *tokentab::ident(const text &word) {
   return i;
 }
 
-token tokentab::get_token(const text &word) {
-  recent_word &r = recent_[recent_slot(word)];
-  if (r.t.tag() != token_tag::none && r.word == word) return r.t;
+token tokentab::get_token_slow(const text &word, std::size_t i) {
   token t = words_.mlookup(word, token());
   if (t.tag() == token_tag::none) {
     t = token::make_idn(new_node<idn>({.kind = idnkind::make_unknown(), .str = word}));
     words_.bind(word, t);
   }
-  r.word = word;
-  r.t = t;
+  // An empty one of the two slots, else slot i, its word moving over.
+  recent_word &r = recent_[i], &other = recent_[i ^ 1];
+  recent_word *to = &r;
+  if (r.t.tag() != token_tag::none) {
+    if (other.t.tag() != token_tag::none)
+      other = std::move(r);
+    else
+      to = &other;
+  }
+  to->word = word;
+  to->t = t;
+  std::fill(to->head, to->head + short_word_size, u'\0');
+  if (word.size() < short_word_size) std::copy(word.begin(), word.end(), to->head);
   return t;
 }
 
 void tokentab::add_token(const text &word, const token &t) {
   words_.alter(word, t);
-  recent_word &r = recent_[recent_slot(word)];
-  if (r.word == word) r.t = t;
-}
-
-std::size_t tokentab::recent_slot(const text &word) {
-  uint32_t h = 2166136261u; // FNV-1a
-  for (char16_t c : word) h = (h ^ c) * 16777619u;
-  return (h ^ (h >> 16)) & (recent_size - 1);
+  std::size_t i = recent_slot(word_hash::of(word));
+  for (recent_word *r : {&recent_[i], &recent_[i ^ 1]}) {
+    if (r->word == word) r->t = t;
+  }
 }
 
 std::optional<text> tokentab::type_word(const token &t) const {

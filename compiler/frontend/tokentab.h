@@ -22,13 +22,42 @@
 #include "table.h"
 #include "token.h"
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace compiler {
 
 class ce;
+
+// Words shorter than this reach the token table's cache from the lexer
+// zero-padded to this length, and are compared there as blocks.
+constexpr std::size_t short_word_size = 16;
+
+// The hash of a word that places it in the token table's cache: the sum of
+// its characters, each weighted by its place in its run of 16, and its
+// length.  The lexer builds it as it scans a word, a character at a time
+// or 16 at once (a vector multiply and add).
+struct word_hash {
+  static constexpr uint16_t weights[short_word_size] = {
+      0x3b9d, 0x2f65, 0x1e1b, 0x55a7, 0x6b43, 0x0d2f, 0x4c8b, 0x7a35,
+      0x1b57, 0x63e9, 0x2a71, 0x5f0d, 0x0a93, 0x74c1, 0x39bb, 0x4e27};
+  uint32_t h = 0;
+  void add(std::size_t i, char16_t c) { h += (uint32_t)c * weights[i % short_word_size]; }
+  // After the last character: the hash of a word of n characters.
+  word_hash finished(std::size_t n) const { return {h + (uint32_t)n}; }
+  static word_hash of(std::u16string_view word) {
+    word_hash w;
+    for (std::size_t i = 0; i < word.size(); i++) w.add(i, word[i]);
+    return w.finished(word.size());
+  }
+};
 
 class tokentab {
 public:
@@ -52,7 +81,24 @@ public:
   // and returns its node.
   idn *ident(const text &word);
   // The token bound to word; an unbound word becomes a new identifier.
-  token get_token(const text &word);
+  token get_token(std::u16string_view word) { return get_token(word, word_hash::of(word)); }
+  // The same with the word's hash: no copy of a word in the cache.
+  token get_token(std::u16string_view word, word_hash hash) {
+    std::size_t i = recent_slot(hash);
+    for (const recent_word *r : {&recent_[i], &recent_[i ^ 1]}) {
+      if (r->t.tag() != token_tag::none && same_word(r->word, word)) return r->t;
+    }
+    return get_token_slow(text(word), i);
+  }
+  // The same for a word shorter than short_word_size, given zero-padded to
+  // that length.
+  token get_short_token(const char16_t *padded, std::size_t n, word_hash hash) {
+    std::size_t i = recent_slot(hash);
+    for (const recent_word *r : {&recent_[i], &recent_[i ^ 1]}) {
+      if (r->t.tag() != token_tag::none && same_head(r->head, padded)) return r->t;
+    }
+    return get_token_slow(text(padded, n), i);
+  }
   // Binds word to t, replacing any binding; the binding survives resets
   // unless t is an identifier.
   void add_token(const text &word, const token &t);
@@ -68,11 +114,42 @@ private:
   void bind_rep();
 
   struct recent_word {
+    // The word zero-padded when it is shorter than short_word_size (no
+    // word holds code 0), else all zero: a short word is compared as one
+    // block.
+    alignas(16) char16_t head[short_word_size];
     text word;
     token t; // no tag: the slot is empty
   };
-  static constexpr std::size_t recent_size = 1024;
-  static std::size_t recent_slot(const text &word);
+  static constexpr int recent_bits = 12;
+  static constexpr std::size_t recent_size = std::size_t(1) << recent_bits;
+  // Equality of short words without char_traits' ordered compare (a
+  // character at a time: the lexer has just stored them so).
+  static bool same_word(const text &a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); i++) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  static bool same_head(const char16_t *a, const char16_t *b) {
+#ifdef __SSE2__
+    __m128i x =
+        _mm_cmpeq_epi16(_mm_loadu_si128((const __m128i *)a), _mm_loadu_si128((const __m128i *)b));
+    __m128i y = _mm_cmpeq_epi16(_mm_loadu_si128((const __m128i *)(a + 8)),
+                                _mm_loadu_si128((const __m128i *)(b + 8)));
+    return _mm_movemask_epi8(_mm_and_si128(x, y)) == 0xFFFF;
+#else
+    return std::equal(a, a + short_word_size, b);
+#endif
+  }
+  static std::size_t recent_slot(word_hash w) {
+    return (w.h * 2654435761u) >> (32 - recent_bits);
+  }
+  // get_token when the word is in neither its cache slot i nor the slot's
+  // neighbour (i ^ 1): looked up in the table and put in slot i, the word
+  // there moving to the neighbour (two words of one slot then stay).
+  token get_token_slow(const text &word, std::size_t i);
 
   table<text, token> words_;
   std::vector<recent_word> recent_;

@@ -8,7 +8,6 @@
 #include "g_names.h"
 #include "g_stmt.h"
 #include "lv.h"
-#include "param.h"
 #include "stuffs.h"
 #include "xlib.h"
 
@@ -115,20 +114,27 @@ void cluster_own::declare(g_env &env, const seq<init *> &inits) {
   dbinfo &db = env.get_db();
   const text &cluster = env.get_cluster_name();
   bool parmed = env.get_cluster_parmed();
+  const text param = parmed ? u"param" : u"noparam";
   cluster_owns() = cluster_state();
-  if (parmed && !inits.empty()) param::not_generated(env, u"the own variables of " + cluster);
   std::vector<stmt *> assignments = each_own(inits, [&](const idn *n, typespec *t, int32_t) {
     text cname = g_name_own_var_clu(env, n->str);
-    if (parmed) return enter(n->str, cname + u"[pi->clus_own_id]");
+    // One element per cluster instance, defined by the pre-linker.
+    if (parmed) co.info(u" own_var," + cluster + u",object " + cname);
     db.type_info(env, t);
-    text comment = db.own_var_info(u"clus", u"noparam", n->str, cname, t ? t->id : 0, cluster)
-                       .value_or(text());
+    text comment =
+        db.own_var_info(u"clus", param, n->str, cname, t ? t->id : 0, cluster).value_or(text());
+    if (parmed) {
+      co.extern_(u"object", u"", cname, u"[]" + comment);
+      return enter(n->str, cname + u"[pi->clus_own_id]");
+    }
     co.static_(u"object", u"", cname, comment);
     enter(n->str, cname);
   });
   if (assignments.empty()) return;
   cluster_init init = make_initializer(env, std::move(assignments));
   if (parmed) {
+    co.info(u" own_var," + cluster + u",bool " + init.flag);
+    co.extern_(u"bool", u"", init.flag, u"[]");
     init.flag += u"[pi->clus_own_id]";
   } else {
     co.static_(u"bool", u"", init.flag, u" = FALSE");
@@ -165,23 +171,42 @@ void cluster_own::undeclare() {
 
 // ---- routines ----
 
+namespace {
+
+// An own variable of a routine with formals: one element per routine
+// instance, defined by the pre-linker.
+text declare_instance_own(g_env &env, const idn *n, typespec *t) {
+  const text &routine = env.get_rname();
+  dbinfo &db = env.get_db();
+  text cname = g_name_own_var_apply(env, n->str);
+  env.get_co().info(u" own_var," + routine + u",object " + cname);
+  text comment =
+      db.own_var_info(u"apply", u"param", n->str, cname, t ? t->id : 0, routine).value_or(text());
+  db.type_info(env, t);
+  env.get_co().extern_(u"object", u"", cname, u"[] " + comment);
+  return cname + u"[pi->local_own_id]";
+}
+
+} // namespace
+
 void routine_own::declare(g_env &env, const seq<init *> &inits, int32_t end_line) {
   routine_state &s = routine_owns();
   s = routine_state();
   bool parmed = env.get_routine_parmed();
-  if (parmed && !inits.empty())
-    param::not_generated(env, u"the own variables of " + env.get_rname());
   s.stmts = each_own(inits, [&](const idn *n, typespec *t, int32_t line) {
-    if (parmed) return enter(n->str, g_name_own_var_apply(env, n->str) + u"[pi->local_own_id]");
+    if (parmed) return enter(n->str, declare_instance_own(env, n, t));
     enter(n->str, lv::decl(n, t, lv::var_kind::own, env.get_rtype(), line, end_line));
   });
   if (s.stmts.empty()) return;
   s.flag = g_name_own_flag(env);
+  code_man &co = env.get_co();
   if (parmed) {
+    co.info(u" own_var," + env.get_rname() + u",bool " + s.flag);
+    co.extern_(u"bool", u"", s.flag, u"[]");
     s.flag += u"[pi->local_own_id]";
   } else {
     // The first line of the routine's declarations.
-    env.get_co().declare(u"static bool " + s.flag + u" = FALSE;");
+    co.declare(u"static bool " + s.flag + u" = FALSE;");
   }
 }
 

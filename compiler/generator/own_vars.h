@@ -10,8 +10,14 @@
 // #initown (C function "IF_IN_C" cluster), generated last, and every other
 // operation first calls it under the cluster's flag ("IV_IN_C" cluster).
 // A module without initialised own variables has no flag and no guard.
-// Own variables of modules with formals (one copy per instance, arrays the
-// pre-linker defines) are not generated yet: each is a generator error.
+// In a module with formals every instance has its own copy: each own
+// variable and flag is an array that the pre-linker defines (declared
+// extern here, announced by an " own_var," line), indexed by the cluster
+// instance ("[pi->clus_own_id]") or the routine instance
+// ("[pi->local_own_id]"); the routine's own variables and flag then carry
+// its discriminator ("WVcount_INp", "IV_INp").  A parameterized cluster's
+// #initown is called through its operation list, as every operation of
+// the cluster instance is (param.h).
 //
 // cluster_own holds the current cluster's own variables from declare to
 // undeclare (the end of the cluster), routine_own the current routine's;

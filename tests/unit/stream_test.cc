@@ -8,6 +8,7 @@
 #include "stream.h"
 
 #include <gc.h>
+#include <gc/gc_allocator.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -41,8 +42,10 @@ object file_name_of(const std::string &path) {
 }
 
 // The streams a test opened, closed when it ends, so that tests run in one
-// process do not use up the file layer's records for the next ones.
-std::vector<object> opened;
+// process do not use up the file layer's records for the next ones.  Kept
+// where the collector sees them: a stream the test closed itself has left
+// the list of open streams and would otherwise be collected before this.
+std::vector<object, traceable_allocator<object>> opened;
 struct CloseOpened : testing::EmptyTestEventListener {
   void OnTestEnd(const testing::TestInfo &) override {
     for (object s : opened) OFstream_Dabort(s);
@@ -245,6 +248,101 @@ TEST(StreamText, LinesLongerThanTheBufferAndSplitCodes) {
   EXPECT_EQ(lines[0], std::u16string(JA_BUFSIZE - 1, u'a') + u"\u2422z");
   EXPECT_EQ(lines[1], std::u16string(40000, u'q'));
   EXPECT_EQ(lines[2], u"end");
+}
+
+// Lines read with stream_read_line until end_of_file, newlines kept.
+std::vector<std::u16string> read_kept_lines(object s) {
+  std::vector<std::u16string> out;
+  norva::line_view line;
+  while (norva::stream_read_line(s, line) == RET) {
+    out.emplace_back(line.chars, line.chars + line.size);
+    EXPECT_EQ(line.has_newline(), out.back().back() == u'\n');
+  }
+  EXPECT_EQ(pending(), "end_of_file");
+  return out;
+}
+
+// The same lines read as gets up to a LF and then getc (which reads the
+// LF or finds the end).
+std::vector<std::u16string> read_lines_with_gets(object s) {
+  std::vector<std::u16string> out;
+  while (OFstream_Dgets(s, S("\n")) == RET) {
+    out.push_back(U(retval_area[0]));
+    if (OFstream_Dgetc(s) == RET) out.back() += (char16_t)retval_area[0];
+  }
+  EXPECT_EQ(pending(), "end_of_file");
+  return out;
+}
+
+// The C++ line read keeps the newline that ended each line, so a last line
+// without one shows; its text is what gets and getc read, and the line
+// count is getl's.
+TEST(StreamText, ALineReadKeepsItsNewline) {
+  const std::string a(JA_BUFSIZE - 1, 'a'), b(JA_BUFSIZE, 'b');
+  const std::u16string ua(a.begin(), a.end()), ub(b.begin(), b.end());
+  struct Case {
+    const char *what, *code;
+    std::string bytes;
+    std::vector<std::u16string> lines;
+  } cases[] = {
+      {"LF", "sjis", "a\nb\n", {u"a\n", u"b\n"}},
+      {"CR LF", "sjis", "a\r\n\r\nb\r\n", {u"a\n", u"\n", u"b\n"}},
+      {"lone CR", "sjis", "a\rb\n\r", {u"a\rb\n", u"\r"}},
+      {"CR CR LF", "sjis", "\r\r\n", {u"\r\n"}},
+      {"no final newline", "sjis", "one\nlast", {u"one\n", u"last"}},
+      {"empty file", "sjis", "", {}},
+      {"one LF", "sjis", "\n", {u"\n"}},
+      {"^Z ends the text", "sjis", "x\ny\x1amore\n", {u"x\n", u"y"}},
+      {"^Z after a newline", "sjis", "x\n\x1a\n", {u"x\n"}},
+      {"CR LF across blocks", "sjis", a + "\r\nz\r\n", {ua + u"\n", u"z\n"}},
+      {"LF first of a block", "sjis", b + "\nz", {ub + u"\n", u"z"}},
+      {"CR last of a block, lone", "sjis", a + "\rz\n", {ua + u"\rz\n"}},
+      {"^Z first of a block", "sjis", b + "\x1a\n", {ub}},
+      {"line over three blocks",
+       "sjis",
+       std::string(40000, 'q') + "\r\nend",
+       {std::u16string(40000, u'q') + u"\n", u"end"}},
+      {"Shift_JIS", "sjis", "\x82\xa0z\r\n\x82", {u"\u2422z\n", u"\x82"}},
+      {"Shift_JIS code split by a block", "sjis", a + "\x82\xa0z\n", {ua + u"\u2422z\n"}},
+      {"EUC-JP", "euc-japan", "a\xb0\xa1\nb", {u"a\u3021\n", u"b"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    // Each read on a new stream, closed after (the layer has 20 records).
+    auto read_with = [&](auto read) {
+      object s = open_bytes(dir, c.bytes);
+      EXPECT_RET(OFstream_Dset__input__code(s, S(c.code)));
+      auto result = read(s);
+      int count = lineno(s);
+      OFstream_Dclose(s);
+      return std::make_pair(result, count);
+    };
+    auto [lines, count] = read_with(read_kept_lines);
+    EXPECT_TRUE(lines == c.lines) << lines.size() << " lines";
+    EXPECT_TRUE(read_with(read_lines_with_gets).first == c.lines);
+    EXPECT_EQ(count, read_with(read_lines).second);
+  }
+}
+
+TEST(StreamText, ALineReadAfterOtherReadsAndOnStrings) {
+  TempDir dir;
+  // A lone CR given back where the second block begins.
+  const int before = JA_BUFSIZE - 1;
+  object s = open_bytes(dir, std::string(before, 'a') + "\rx\n");
+  for (int i = 0; i < before; i++) ASSERT_RET(OFstream_Dgetc(s));
+  EXPECT_RET(OFstream_Dpeekc(s));
+  EXPECT_TRUE(read_kept_lines(s) == std::vector<std::u16string>{u"\rx\n"});
+  // The rest of a line that getc began.
+  s = open_bytes(dir, "ab\ncd");
+  EXPECT_RET(OFstream_Dgetc(s));
+  EXPECT_TRUE(read_kept_lines(s) == (std::vector<std::u16string>{u"b\n", u"cd"}));
+  // String input: no text conventions, the LF kept.
+  EXPECT_TRUE(read_kept_lines(input_of(u"a\r\n\nb")) ==
+              (std::vector<std::u16string>{u"a\r\n", u"\n", u"b"}));
+  EXPECT_TRUE(read_kept_lines(input_of(u"")).empty());
+  norva::line_view line;
+  EXPECT_SIGNAL(norva::stream_read_line(new_output(), line), "not_possible");
 }
 
 // A block whose first byte releases bytes held at the end of the block
@@ -996,7 +1094,6 @@ TEST(StreamWrite, ABufferThatCannotBeAllocatedIsNotPossible) {
 std::string fixture(const char *name) {
   return std::string(NORVA_FIXTURE_DIR) + "/" + name;
 }
-
 
 TEST(StreamProcess, OutputIsWrittenAtTheEndWithoutAClose) {
   struct Case {

@@ -63,6 +63,25 @@ TEST(Definitions, ALongListKeepsEveryItemInSourceOrder) {
   EXPECT_EQ(s.written(), "");
 }
 
+TEST(Definitions, WhatFollowsTheLastDefinitionCountsInTheLevel) {
+  // Reported in the call that finds the end of the input, after the last
+  // definition's level was taken.
+  const struct {
+    const char *source;
+    int32_t definitions;
+  } cases[] = {
+      {"p = proc ()\nend p\njunk junk\n", 1},
+      {"x = 1\n# frobnicate\n", 1},
+      {"junk\n", 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.source);
+    parse_result r = parse_source(c.source);
+    EXPECT_EQ(r.summary.definitions, c.definitions);
+    EXPECT_EQ(r.summary.highest_level, 2) << r.messages;
+  }
+}
+
 // ---- nesting ----
 
 struct nesting_case {

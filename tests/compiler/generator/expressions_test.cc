@@ -79,17 +79,6 @@ TEST_F(Expressions, TypeExpressionsAreRefusedAndEndTheFile) {
   EXPECT_EQ(env_.get_err(), 2);
 }
 
-TEST_F(Expressions, ParameterizedModulesAreAGeneratorErrorForNow) {
-  typespec *ai = types_.array_of(int_);
-  expr *instance = b.e(exprabs::make_apply_ref(
-      new_node<clutype>(xlib::get_du(u"p_list"), seq<expr *>{type_arg(int_, types_.type_())})));
-  generate({b.declare({u"a"}, ai), b.invoke(b.call(instance, {})),
-            b.assign({u"a"}, {b.e(exprabs::make_anyize(b.num(3)), types_.any_())})});
-  EXPECT_EQ(error_lines(), (lines{"parameterized modules are not generated yet: p_list",
-                                  "parameterized modules are not generated yet: the type id of int",
-                                  "", "** generator failed ** module name is p"}));
-}
-
 // ---- calls ----
 
 TEST_F(Calls, AnArgumentWithACallIsSavedWhenALaterArgumentCalls) {

@@ -112,8 +112,9 @@ std::vector<std::string> orphans(const std::vector<golden_case> &cases) {
     for (const files::one &file : f.all()) {
       known.insert(file.stem + ".c");
       known.insert(file.stem + ".clu");
-      // A whole program's expected run (run-golden-programs).
-      for (const char *kind : {".stdout", ".stderr", ".status"}) known.insert(file.stem + kind);
+      // A whole program's expected run and its other files (run-golden-programs).
+      for (const char *kind : {".stdout", ".stderr", ".status", ".link"})
+        known.insert(file.stem + kind);
     }
   }
   std::vector<std::string> out;

@@ -10,7 +10,8 @@
 // from what was generated instead of comparing (review the change with git
 // diff); a case without errors then has no .err file.  A file that is a
 // whole program also has data/<file>.stdout (and .stderr, .status): the
-// test run-golden-programs links and runs it.
+// test run-golden-programs links and runs it, with the files that
+// data/<file>.link names (one stem a line) when the program has several.
 //
 // Cases are C++ producers for now: they build the checked trees by hand
 // (trees.h) and generate them with g_definition as the compile pipeline

@@ -1,6 +1,7 @@
 // golden_cases.h: the golden cases of the generator's tests, by file: the
-// forms of the generated file (golden_test.cc) and whole programs that are
-// also linked and run (golden_programs.cc).
+// forms of the generated file (golden_test.cc), whole programs that are
+// also linked and run (golden_programs.cc), and parameterized modules, with
+// programs of several files (golden_params.cc).
 #pragma once
 
 #include "golden.h"
@@ -14,6 +15,7 @@ namespace gen_test {
 
 std::vector<golden::golden_case> form_cases();
 std::vector<golden::golden_case> program_cases();
+std::vector<golden::golden_case> param_cases();
 
 // The definitions of one file as the compile pipeline generates them: the
 // error flag cleared before each.

@@ -147,15 +147,14 @@ TEST_F(Commands, EchoWritesTheFullNameAndTheArguments) {
   EXPECT_EQ(contents(out), "compile a.clu b.clu\ncompile\n q\n");
 }
 
-// The table's own handlers are not built yet: they say so and fail, after
-// the same argument checks.
-TEST(CommandTable, UnbuiltHandlersFailAfterTheArgumentCheck) {
+// The table's own handlers run after the argument check of their class.
+TEST(CommandTable, HandlersRunAfterTheArgumentCheck) {
   command::reset_registry();
   initialize_commands();
   object out = string_output();
-  EXPECT_THROW(command::create(u"comp", {u"x.clu"}).execute(out), unsuccessful);
+  EXPECT_THROW(command::create(u"opt", {u"x"}).execute(out), unsuccessful);
   EXPECT_THROW(command::create(u"du", {}).execute(out), unsuccessful);
-  EXPECT_EQ(contents(out), "compile (expanded from `comp'): not implemented yet\n"
+  EXPECT_EQ(contents(out), "optimize (expanded from `opt'): x: bad argument\n"
                            "dump (expanded from `du'): exactly 1 argument is required\n");
   command::reset_registry();
 }

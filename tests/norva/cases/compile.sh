@@ -1,0 +1,82 @@
+# The compile pipeline: the status and time lines, the C file made only for
+# a file whose every definition was clean, the temporary output and its
+# final name, and the mends: an output name equal to the source is refused,
+# a failed rename keeps the temporary and fails the file.
+
+file two.clu <<'CLU'
+first = proc ()
+end first
+second = proc (n: int) returns (string) signals (odd(int))
+end second
+CLU
+file eq.equ <<'CLU'
+size = 10
+CLU
+
+note "a source compiles to one C file beside it"
+norva two.clu
+files
+norva -O two.clu
+norva --optimize=space -c two.clu
+norva -t two.clu
+norva -p two.clu eq.equ
+rm two.c
+
+note "an empty source: no definition, no C file"
+: >empty.clu
+norva empty.clu
+files
+
+note "a source with errors: the messages, no C file, exit status 1"
+file errors.clu <<'CLU'
+ok = proc ()
+end ok
+bad = proc () signals (failure)
+end bad
+after = proc ()
+end after
+CLU
+norva errors.clu
+file broken.clu <<'CLU'
+broken = proc (
+end broken
+CLU
+norva -c broken.clu
+files
+
+note "allow: a definition that failed the check is generated, one with a parse message never"
+norva -F -c errors.clu
+files
+norva -F -c broken.clu
+files
+rm errors.c
+
+note "a file that cannot be read, and a wildcard that matches nothing, fail the command"
+norva -c nothing.clu
+norva -c 'no*.clu' two.clu
+rm two.c
+typed 'compile @nolist' 'parse two ^ out ; compile two'
+show 'out ; compile two'
+rm 'out ; compile two'
+
+note "the output suffix and directory"
+mkdir -p out/sub
+typed 'binsuf _b_' 'compile two' 'binsuf *' 'compile two' 'binsuf' 'bindir out' 'compile two' \
+  'bindir sub' 'compile two.clu' 'bindir nowhere' 'compile two'
+files
+rm -r two out
+
+note "an output name equal to the source is refused; the source stays as it was"
+cp two.clu x.c
+cp two.clu keep.c
+norva -c x.c
+cmp -s two.clu x.c && echo "x.c unchanged"
+typed 'binsuf clu' 'compile two' 'binsuf' 'bindir .' 'binsuf c' 'compile keep.c'
+cmp -s two.clu keep.c && echo "keep.c unchanged"
+files
+rm x.c keep.c
+
+note "an output that cannot be renamed into place: the temporary stays, the file fails"
+mkdir two.c
+norva -c two.clu
+files
