@@ -33,13 +33,13 @@ bool run_file(check_run::objects &o, const std::u16string &path, object out, pas
     return false;
   }
   int32_t n = 0;
-  auto dump_definition = [&](definition *d) {
+  auto dump_definition = [&](definition *d, bool) {
     idn *name = module_idn(d);
     text line = u"definition " + to_text(std::to_string(++n)) + u": ";
     frontend::put_line_quietly(out, line + (name ? name->str : text(u"equates")));
     frontend::put_string_quietly(out, to_text(dump(d)));
   };
-  std::function<void(definition *)> seen;
+  check_run::seen_function seen;
   if (mode == pass_mode::check) seen = dump_definition;
   return check_run::run_pass(o, input, path, out, mode, seen).ok;
 }

@@ -44,7 +44,7 @@ template <class Open> checked check_with(Open open, const text &name) {
   bool specs = check_run::run_pass(o, open(), name, out, pass_mode::specs).ok;
   checked c;
   c.ok = check_run::run_pass(o, open(), name, out, pass_mode::check,
-                             [&](definition *d) { c.defs.push_back(d); })
+                             [&](definition *d, bool) { c.defs.push_back(d); })
              .ok &&
          specs;
   c.messages = contents(out);
