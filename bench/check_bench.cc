@@ -195,7 +195,9 @@ int main() {
     bool ok = true;
     long definitions = 0;
     auto specs = [&] {
-      ok = check_run::run_pass(o, open_read(path), wide(path), messages, compiler::pass_mode::specs).ok && ok;
+      ok = check_run::run_pass(o, open_read(path), wide(path), messages, compiler::pass_mode::specs)
+               .ok &&
+           ok;
     };
     auto check = [&] {
       definitions = 0;
@@ -227,9 +229,10 @@ int main() {
     bench::times t = bench::compare(check, read, 3);
     double per_second = lines / t.ours, per_line = peak * 1024.0 / lines;
     char figures[160];
-    snprintf(figures, sizeof figures, "%.0f lines/s (goal %.0f: %s), %.0f bytes/line (goal %.0f: %s)",
-             per_second, LINES_GOAL, per_second >= LINES_GOAL ? "met" : "MISSED", per_line,
-             BYTES_GOAL, per_line < BYTES_GOAL ? "met" : "MISSED");
+    snprintf(figures, sizeof figures,
+             "%.0f lines/s (goal %.0f: %s), %.0f bytes/line (goal %.0f: %s)", per_second,
+             LINES_GOAL, per_second >= LINES_GOAL ? "met" : "MISSED", per_line, BYTES_GOAL,
+             per_line < BYTES_GOAL ? "met" : "MISSED");
     bench::row("parse and check 100,000 lines of CLU", t, "fgets lines", figures);
     bench::note("check: %d lines, %d rounds, %ld definitions; the specs pass before it %.0f ms; "
                 "peak resident size +%ld kB over the first check pass",

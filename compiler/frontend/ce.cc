@@ -193,7 +193,7 @@ uint64_t form_mix(const typeabs *a) {
   case typeabs_tag::any:
     return h;
   case typeabs_tag::idn:
-    return mix(h, (uint64_t)reinterpret_cast<std::uintptr_t>(a->as_idn()));
+    return mix(h, static_cast<uint64_t>(reinterpret_cast<std::uintptr_t>(a->as_idn())));
   case typeabs_tag::cluster:
     return exprs_mix(unit_mix(h, a->as_cluster()->du), a->as_cluster()->parms);
   case typeabs_tag::select:

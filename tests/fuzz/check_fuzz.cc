@@ -139,7 +139,8 @@ check_run::objects &start() {
     object out = clu::call(OFstream_Dcreate__output());
     bool ok = false;
     std::string path = NORVA_BASIC_SPC;
-    check_run::objects *made = &check_run::start(std::u16string(path.begin(), path.end()), out, &ok);
+    check_run::objects *made =
+        &check_run::start(std::u16string(path.begin(), path.end()), out, &ok);
     if (!ok) finding("the basic library does not read cleanly");
     for (du *d : du::all()) basic().specs.emplace_back(d, d->get_dump_info().specs);
     return made;
@@ -201,7 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     run(data[0]);
   } catch (const clu::signal &s) {
     std::u16string m = s.message();
-    fprintf(stderr, "check_fuzz: signal %s: %s\n", s.what(), std::string(m.begin(), m.end()).c_str());
+    fprintf(stderr, "check_fuzz: signal %s: %s\n", s.what(),
+            std::string(m.begin(), m.end()).c_str());
     abort();
   }
   return 0;

@@ -108,8 +108,8 @@ struct pass_result {
 
 // One pass over the source stream (closed afterwards), from the base; in
 // extended syntax from the start when `extend`.
-inline pass_result run_pass(objects &o, object input, const text &name, object out,
-                            pass_mode mode, seen_function seen = nullptr, bool extend = false) {
+inline pass_result run_pass(objects &o, object input, const text &name, object out, pass_mode mode,
+                            seen_function seen = nullptr, bool extend = false) {
   ::stuffs &s = o.s;
   s.out.set(out);
   s.mode = mode;
