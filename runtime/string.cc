@@ -46,6 +46,28 @@ struct sixteen_bytes {
   char b[16];
 };
 
+// Appends s's codes to t in place; t has the room.  Chains are mostly
+// short parts: up to sixteen codes are copied as two blocks of a fixed
+// size, which never reach outside either string.
+void append_codes(string t, string s) {
+  int n = s->size, at = t->size;
+  t->size = at + n;
+  char *to = (char *)(t->chars + at);
+  const char *from = (const char *)s->chars;
+  size_t bytes = 2 * (size_t)n;
+  if (n > 16) {
+    memcpy(to, from, bytes);
+  } else if (n >= 8) {
+    copy_ends<sixteen_bytes>(to, from, bytes);
+  } else if (n >= 4) {
+    copy_ends<uint64_t>(to, from, bytes);
+  } else if (n >= 2) {
+    copy_ends<uint32_t>(to, from, bytes);
+  } else if (n == 1) {
+    memcpy(to, from, 2);
+  }
+}
+
 } // namespace
 
 string str_sub(string s, int from, int count) {
@@ -61,7 +83,7 @@ string str_cat(std::initializer_list<string> parts) {
   if (n == 0) return SLNULL;
   string t = str_alloc(n);
   t->size = 0;
-  for (string p : parts) OFstring_D__concat(t, p);
+  for (string p : parts) append_codes(t, p);
   return t;
 }
 
@@ -205,24 +227,12 @@ string OFstring_D__predict(object n) {
 }
 
 string OFstring_D__concat(string t, string s) {
-  // Chains are mostly short parts: up to sixteen codes are copied as two
-  // blocks of a fixed size, which never reach outside either string.
-  int n = s->size, at = t->size;
-  t->size = at + n;
-  char *to = (char *)(t->chars + at);
-  const char *from = (const char *)s->chars;
-  size_t bytes = 2 * (size_t)n;
-  if (n > 16) {
-    memcpy(to, from, bytes);
-  } else if (n >= 8) {
-    copy_ends<sixteen_bytes>(to, from, bytes);
-  } else if (n >= 4) {
-    copy_ends<uint64_t>(to, from, bytes);
-  } else if (n >= 2) {
-    copy_ends<uint32_t>(to, from, bytes);
-  } else if (n == 1) {
-    memcpy(to, from, 2);
-  }
+  // The caller reserved the room with _predict; a part that does not fit in
+  // the cell (a size sum that wrapped, a wrong prediction) ends the run
+  // instead of writing past it.
+  if (4 + 2 * ((uint64_t)t->size + (uint64_t)s->size) > GC_size(t))
+    end_run("string$_concat: no room in the string");
+  append_codes(t, s);
   return t;
 }
 

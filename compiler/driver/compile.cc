@@ -60,17 +60,38 @@ private:
 // checked again.
 class table_recorder : public compiler::reference_recorder {
 public:
-  explicit table_recorder(::stuffs &s) : s_(s) {}
+  table_recorder(::stuffs &s, file_name source) : s_(s), source_(source) {}
   void record(const compiler::checked_definition &c, bool keep_externals) override {
     if (keep_externals)
       for (const text &name : c.externals) s_.externals->add_ref(name, c.user);
     for (const compiler::du *u : c.undefined) s_.undefined->add_ref(u->get_unique(), c.user);
+    if (s_.make_env && !c.equates) record_dependency(c);
   }
   // Make keeps the list of modules a file installs; the other passes do not.
-  void installed(const text &) override {}
+  void installed(const text &module) override {
+    if (s_.make_env) made_.push_back(module);
+  }
+  // A module the compile pass generated while the file was clean.
+  void generated(const text &module) {
+    if (s_.make_env) made_.push_back(module);
+  }
+  // At the end of a specs or compile pass's file: what make records of it.
+  void record_location() {
+    if (s_.make_env) s_.make_env->set_location(source_, made_);
+  }
 
 private:
+  // The modules a definition used, and those it named without
+  // specifications, are what a change of interface makes it check again.
+  void record_dependency(const compiler::checked_definition &c) {
+    std::vector<text> used = c.externals;
+    for (const compiler::du *u : c.undefined) used.push_back(u->get_unique());
+    s_.make_env->set_dependency(c.user, used);
+  }
+
   ::stuffs &s_;
+  file_ref source_;
+  std::vector<text> made_;
 };
 
 // ---- the pass set-up -------------------------------------------------------------
@@ -172,7 +193,9 @@ bool do_check(::stuffs &s, parser_reader &reader, table_recorder &tables) {
 
 bool do_specs(::stuffs &s, parser_reader &reader, table_recorder &tables) {
   compiler::date when = compiler::date_of(stream_date(s.input.get()));
-  return compiler::do_specs(s, reader, tables, when);
+  bool ok = compiler::do_specs(s, reader, tables, when);
+  tables.record_location();
+  return ok;
 }
 
 // Enters the names of a checked equates definition into the compilation
@@ -258,10 +281,12 @@ bool do_compile(::stuffs &s, parser_reader &reader, table_recorder &tables) {
     // After the first definition not generated cleanly, no C text is made.
     if (generate && clean) {
       clean = generate_one(s, d) && p->level == 0;
+      if (clean && !d->is_equates()) tables.generated(compiler::module_idn(d)->str);
     } else {
       clean = false;
     }
   }
+  tables.record_location();
   // A file without definitions makes no C file.
   if (!any || !clean) return false;
   if (!write_output(s)) return false;
@@ -382,7 +407,7 @@ bool compile1(::stuffs &s, file_name fn) {
   }
   file_ref name = stream_name(source);
   parser_reader reader(*s.penv, frontend::unparse(name));
-  table_recorder tables(s);
+  table_recorder tables(s, name);
   bool ok = run_pass(s, reader, tables);
   close_or_abort(source);
   if (s.mode == pass_mode::compile) ok = place_output(s, name, ok);

@@ -2,6 +2,7 @@
 
 #include "file_name.h"
 #include "platform/host.h"
+#include "rt_env.h"
 
 namespace driver {
 
@@ -106,6 +107,9 @@ void set_working_dir(std::u16string_view dir) {
 
 norva_date_s *file_date(file_name fn) {
   return call_ptr<norva_date_s>(AFfile__date(fn, 0));
+}
+bool modified_time(file_name fn, int64_t &seconds, int32_t &nanoseconds) {
+  return norva::file_modified_time(fn, &seconds, &nanoseconds) == RET;
 }
 bool date_after(norva_date_s *a, norva_date_s *b) {
   return call(OFdate_Dgt(a, b)) != 0;

@@ -10,6 +10,7 @@
 
 #include "runtime_calls.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,9 @@ void set_working_dir(std::u16string_view dir);
 
 // file_date (modification date); signals not_possible.
 norva_date_s *file_date(file_name fn);
+// The modification time to the nanosecond where the file system keeps
+// one; false when the file cannot be examined.
+bool modified_time(file_name fn, int64_t &seconds, int32_t &nanoseconds);
 // date$gt.
 bool date_after(norva_date_s *a, norva_date_s *b);
 // date$unparse of now.

@@ -24,11 +24,11 @@ class ce;
 class p_env;
 class c_env;
 class g_env;
-class m_env;
 } // namespace compiler
 namespace driver {
+class m_env;
 class xref;
-}
+} // namespace driver
 
 namespace compiler {
 
@@ -99,7 +99,7 @@ struct stuffs {
   // The kind stamped on every specification the specs pass installs.
   compiler::du_kind kind = compiler::du_kind::clu;
   // Null (none) until the first make command, then its environment.
-  compiler::m_env *make_env = nullptr;
+  driver::m_env *make_env = nullptr;
   compiler::pass_mode mode = compiler::pass_mode::parse;
   // The modules checked in the current pass ("equates(<file>)" for an
   // equates definition).

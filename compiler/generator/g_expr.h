@@ -60,6 +60,9 @@ struct routine_const {
   const_kind kind = const_kind::plain;
   std::optional<text> lead;   // a first argument before the user's
   loop_writer iter = nullptr; // kind iter
+  // kind macro: the macro yields the operation's return code (it defers to
+  // the runtime, which may signal), tested as a call's is.
+  bool yields_code = false;
 };
 
 // A callee: the text of a value to call through, or a routine constant.

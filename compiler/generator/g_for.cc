@@ -56,7 +56,16 @@ void g_for_idns(g_env &env, forstmt *f, const std::vector<const idn *> &vars) {
   callee_form callee = g_callee(env, call->apply);
   text iter;
   if (const text *value = std::get_if<text>(&callee)) {
-    iter = u"(*((itertype) " + g_callee_value(env, call, *value) + u"))";
+    text started;
+    if (call->apply->exprabs->is_idn()) {
+      // Read once: the loop calls the iterator it started with, even when
+      // the body assigns another one to the variable that named it.
+      started = temp(env);
+      co.put_assign(started, *value);
+    } else {
+      started = g_callee_value(env, call, *value);
+    }
+    iter = u"(*((itertype) " + started + u"))";
   } else {
     const routine_const &rc = std::get<routine_const>(callee);
     if (rc.kind == const_kind::iter) {

@@ -4,11 +4,13 @@
 #include "dbinfo.h"
 #include "g_env.h"
 #include "g_names.h"
+#include "inline_loops.h"
 #include "literals.h"
 #include "lv.h"
 #include "own_vars.h"
 #include "param.h"
 
+#include "cmpvar.h"
 #include "cname.h"
 
 #include "clu_call.h"
@@ -170,12 +172,15 @@ call_text invoke_body(g_env &env, const invocation *inv) {
       // A conversion is its argument.
       return {g_fold_as(call_args(env, inv, true)), false, true};
     }
+    if (cmpvar::optimize_time() && rc.cname == to_text(cn::conv_opfun(u"string", u"concat")))
+      return {opt_strcat(env, inv), false, true};
     std::vector<text> args = call_args(env, inv, true);
     if (rc.lead) args.insert(args.begin(), *rc.lead);
     return {rc.cname + u"(" + g_fold_as(args) + u")", rc.can_signal, false};
   }
   case const_kind::macro:
-    return {g_invoke_macro(env, inv, rc), false, true};
+    // A macro that yields a return code is tested as a call is.
+    return {g_invoke_macro(env, inv, rc), rc.yields_code, !rc.yields_code};
   case const_kind::iter:
     break;
   }
@@ -203,9 +208,10 @@ void g_invoke_stmt(g_env &env, const invocation *inv) {
 }
 
 text invoke_expr(g_env &env, const invocation *inv) {
-  if (std::optional<text> t = g_invoke(env, inv)) return *t;
+  // Inside a callee, the enclosing call's arguments may call again, and so
+  // change what an inline form reads (retval_area[0] among it).
+  if (std::optional<text> t = g_invoke(env, inv)) return env.get_applied() ? saved(env, *t) : *t;
   text result = g_name_result(env, 1);
-  // Inside a callee, the enclosing call's arguments may call again.
   if (env.get_applied()) return saved(env, result);
   return result;
 }

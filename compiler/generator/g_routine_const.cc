@@ -99,7 +99,8 @@ callee_form selop_expr(g_env &env, const clusterop *op, bool applied) {
     return plain(!no_exception_op(name, sel->base), cname, dec(k));
   }
   if (g_has_where(s->du, op->name)) return param::entryp_op(env, op, op->type);
-  if (!applied) declare_routine(env, cname);
+  if (applied) return builtin_call(env, name, op->name);
+  declare_routine(env, cname);
   return plain(!no_exception_op(name, op->name), cname);
 }
 

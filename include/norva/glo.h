@@ -20,7 +20,9 @@
  * The macros come in four families:
  *   - operation macros of the inline table: the operation's normal result
  *     (or, for operations without one, an expression statement); they never
- *     signal, and int arithmetic wraps;
+ *     signal, and int arithmetic wraps; array set_low, addl and addh, which
+ *     the runtime carries out at the limit of the index range, yield its
+ *     return code instead (RET, or SIG with bounds pending);
  *   - operation macros of operations with a check (array fetch, store,
  *     remh, reml, bottom, top; sequence fetch, bottom, top; int div, mod;
  *     string fetch; char i2c): valid only once the matching check is false;
@@ -201,10 +203,11 @@ NORVA_ENTRY(int, OFarray_D__gcd, (object x, object tab))
    Bounds stay within the index range that `origin` represents exactly: an
    element's index lies in NORVA_ARRAY_MIN_LOW..NORVA_ARRAY_MAX_HIGH.  addh
    and addl store in place only when a slot is free and the new bound is in
-   range, and otherwise call the runtime, which grows the buffer (or refuses
-   a bound out of range: the inline form cannot signal).  The element to
-   add is computed before the header is read, so an inline form on the same
-   array as that argument sees the array as it was. */
+   range, and otherwise call the runtime, which grows the buffer or, for a
+   bound out of range, signals bounds; they and set_low yield the return
+   code (RET when stored in place), which generated code tests.  The
+   element to add is computed before the header is read, so an inline form
+   on the same array as that argument sees the array as it was. */
 #define NORVA_ARRAY_MIN_LOW (-(1 << 29) + 1)
 #define NORVA_ARRAY_MAX_HIGH ((1 << 29) - 2)
 #define NORVA_AREP(a) ((array_rep *)(a))
@@ -244,27 +247,25 @@ NORVA_ENTRY(int, OFarray_D__gcd, (object x, object tab))
   __extension__({                                                                                  \
     array_rep *norva_setlow_a = NORVA_AREP(a);                                                     \
     object norva_setlow_low = (object)(low);                                                       \
-    (void)OFarray_Dset__low(norva_setlow_a, norva_setlow_low);                                     \
+    OFarray_Dset__low(norva_setlow_a, norva_setlow_low);                                           \
   })
 #define OMarray_Daddh(a, v)                                                                        \
   __extension__({                                                                                  \
     array_rep *norva_addh_a = NORVA_AREP(a);                                                       \
     object norva_addh_v = (object)(v);                                                             \
-    if (NORVA_AWORD(norva_addh_a->high_elt) < NORVA_AWORD(norva_addh_a->last_slot) &&              \
-        NORVA_AHIGH(norva_addh_a) < NORVA_ARRAY_MAX_HIGH)                                          \
-      *++norva_addh_a->high_elt = norva_addh_v;                                                    \
-    else                                                                                           \
-      (void)OFarray_Daddh(norva_addh_a, norva_addh_v);                                             \
+    NORVA_AWORD(norva_addh_a->high_elt) < NORVA_AWORD(norva_addh_a->last_slot) &&                  \
+            NORVA_AHIGH(norva_addh_a) < NORVA_ARRAY_MAX_HIGH                                       \
+        ? (*++norva_addh_a->high_elt = norva_addh_v, RET)                                          \
+        : OFarray_Daddh(norva_addh_a, norva_addh_v);                                               \
   })
 #define OMarray_Daddl(a, v)                                                                        \
   __extension__({                                                                                  \
     array_rep *norva_addl_a = NORVA_AREP(a);                                                       \
     object norva_addl_v = (object)(v);                                                             \
-    if (NORVA_AWORD(norva_addl_a->low_elt) > NORVA_AWORD(norva_addl_a->first_slot) &&              \
-        NORVA_ALOW(norva_addl_a) > NORVA_ARRAY_MIN_LOW)                                            \
-      *--norva_addl_a->low_elt = norva_addl_v;                                                     \
-    else                                                                                           \
-      (void)OFarray_Daddl(norva_addl_a, norva_addl_v);                                             \
+    NORVA_AWORD(norva_addl_a->low_elt) > NORVA_AWORD(norva_addl_a->first_slot) &&                  \
+            NORVA_ALOW(norva_addl_a) > NORVA_ARRAY_MIN_LOW                                         \
+        ? (*--norva_addl_a->low_elt = norva_addl_v, RET)                                           \
+        : OFarray_Daddl(norva_addl_a, norva_addl_v);                                               \
   })
 /* Valid only after the check macros: OMarray_Dbounds (index outside
    low..high) and OMarray_Dempty. */

@@ -8,8 +8,9 @@
    words as they are; `logged` passes each argument k (from 1) through
    om_arg(k, word), a call that notes k in om_log, so that the tests see
    every argument evaluated exactly once, in order, when an argument is an
-   expression with a side effect.  Macros without a result (addh, store,
-   set, ...) return 0; div and mod get their two scratch temporaries here.
+   expression with a side effect.  set_low, addl and addh give their return
+   code; the other macros without a result (store, set, ...) return 0; div
+   and mod get their two scratch temporaries here.
 
    om_nested holds inline forms whose arguments are inline forms on the
    same cell, as optimised code writes them (remh inside abs, size inside
@@ -74,7 +75,7 @@ object v;
     X(V2, OMstring_Dequal) X(V2, OMstring_Dsimilar) X(V1, OMstring_Dcopy)      \
     X(V2, OMarray_Dequal) X(V1, OMarray_Dlow) X(V1, OMarray_Dsize)             \
     X(V1, OMarray_Dhigh) X(V1, OMarray_Dempty)                                 \
-    X(S2, OMarray_Dset__low) X(S2, OMarray_Daddl) X(S2, OMarray_Daddh)         \
+    X(V2, OMarray_Dset__low) X(V2, OMarray_Daddl) X(V2, OMarray_Daddh)         \
     X(V1, OMsequence_Dsize) X(V1, OMsequence_Dempty)                           \
     X(V2, OMrecord_Dget) X(S3, OMrecord_Dset) X(V2, OMstruct_Dget)             \
     X(S3, OMstruct_Dset)                                                       \

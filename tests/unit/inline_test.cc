@@ -397,26 +397,45 @@ TEST_P(InlineArrays, BoundMacrosAgreeWithTheOperations) {
 
 // addh and addl, in place while a slot is free and through the runtime when
 // the buffer is full (it grows by its rule) or the bound would leave the
-// index range (the array stays as it is), leave the array as the
-// operations do; so does set_low, in range or not.
+// index range (the array stays as it is and the code is SIG with bounds),
+// leave the array as the operations do and yield their return codes, which
+// generated code tests; so does set_low, in range or not.
 TEST_P(InlineArrays, ChangingMacrosLeaveTheArrayAsTheOperationsDo) {
+  int signalled = 0;
   for (const ArrayCase &c : array_cases()) {
     for (const char *macro : {"OMarray_Daddh", "OMarray_Daddl"}) {
       bool high = strcmp(macro, "OMarray_Daddh") == 0;
       array_rep *a = c.make(), *twin = c.make();
       for (int k = 0; k < 70; k++) {
-        om(macro, W(a), 1000 + k);
-        (void)(high ? OFarray_Daddh(twin, 1000 + k) : OFarray_Daddl(twin, 1000 + k));
-        ASSERT_EQ(state(a), state(twin)) << c.what << " " << macro << " step " << k;
+        signame = SLNULL;
+        object code = om(macro, W(a), 1000 + k);
+        std::string macro_sig = pending();
+        int rc = high ? OFarray_Daddh(twin, 1000 + k) : OFarray_Daddl(twin, 1000 + k);
+        signalled += rc == SIG;
+        std::string what = std::string(c.what) + " " + macro + " step " + std::to_string(k);
+        EXPECT_EQ(code, rc) << what;
+        if (rc == SIG) {
+          EXPECT_EQ(macro_sig, "bounds") << what;
+        }
+        ASSERT_EQ(state(a), state(twin)) << what;
       }
     }
     for (int low : {-5, 0, 1, 1000, norva::ARRAY_MIN_LOW, norva::ARRAY_MAX_HIGH, MIN, MAX}) {
       array_rep *a = c.make(), *twin = c.make();
-      om("OMarray_Dset__low", W(a), low);
-      (void)OFarray_Dset__low(twin, low);
-      EXPECT_EQ(state(a), state(twin)) << c.what << " set_low " << low;
+      signame = SLNULL;
+      object code = om("OMarray_Dset__low", W(a), low);
+      std::string macro_sig = pending();
+      int rc = OFarray_Dset__low(twin, low);
+      signalled += rc == SIG;
+      std::string what = std::string(c.what) + " set_low " + std::to_string(low);
+      EXPECT_EQ(code, rc) << what;
+      if (rc == SIG) {
+        EXPECT_EQ(macro_sig, "bounds") << what;
+      }
+      EXPECT_EQ(state(a), state(twin)) << what;
     }
   }
+  EXPECT_GT(signalled, 0) << "no case reached the limit of the index range";
 }
 
 // ---- sequences, strings, int div and mod, char i2c --------------------------------------

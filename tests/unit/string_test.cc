@@ -210,6 +210,42 @@ TEST(StringBuildingDeathTest, HugeCellsEndTheRunOutOfMemory) {
   }
 }
 
+// A chain whose parts do not fit the predicted cell (a size sum that
+// wrapped, a wrong prediction) ends the run at the part that would write
+// past the cell, before any of it is copied: parts up to the cell's last
+// code are copied, the next is refused, and a forged size of 2^30 codes on
+// a string of two is never read past its end.
+TEST(StringBuildingDeathTest, ConcatRefusesToWritePastItsCell) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char *message = "failure: string\\$_concat: no room in the string\n$";
+  for (int predicted : {3, 200}) {
+    EXPECT_EXIT(
+        {
+          string t = OFstring_D__predict(predicted);
+          OFstring_D__concat(t, S("ab"));
+          // The cell holds as many codes as its size class has room for.
+          std::string rest((GC_size(t) - 4) / 2 - 2, 'q');
+          OFstring_D__concat(t, S(rest.c_str()));
+          std::fprintf(stderr, "%d fit\n", t->size);
+          OFstring_D__concat(t, S("d"));
+          std::exit(0);
+        },
+        testing::ExitedWithCode(1), " fit\n" + std::string(message));
+  }
+  for (int forged : {1 << 30, INT_MAX}) {
+    EXPECT_EXIT(
+        {
+          string t = OFstring_D__predict(4);
+          OFstring_D__concat(t, S("x"));
+          string big = S("yz");
+          big->size = forged;
+          OFstring_D__concat(t, big);
+          std::exit(0);
+        },
+        testing::ExitedWithCode(1), message);
+  }
+}
+
 TEST(StringWidth, TwoColumnsAboveCode255) {
   ASSERT_RET(OFstring_Dwidth(S(u"\u3042\u3044a")));
   EXPECT_EQ(retval_area[0], 5);

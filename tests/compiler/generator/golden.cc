@@ -72,7 +72,18 @@ void expect_no_runtime_identifiers(const std::string &stem, const std::string &c
   EXPECT_FALSE(std::regex_search(c, reserved)) << stem << ".c has an identifier beginning norva_";
 }
 
+// The source a generated file stands for: a mode's file shares it.
+std::string source_stem(const std::string &stem) {
+  return stem.substr(0, stem.find('.'));
+}
+
 } // namespace
+
+void files::in_modes(const std::string &stem, const generator &generate) {
+  files_.push_back({stem, generate, [] { cmpvar::set_not_optimize(); }});
+  files_.push_back({stem + ".space", generate, [] { cmpvar::set_optimize_space(); }});
+  files_.push_back({stem + ".time", generate, [] { cmpvar::set_optimize_time(); }});
+}
 
 bool updating() {
   const char *v = std::getenv("NORVA_UPDATE_GOLDEN");
@@ -89,8 +100,10 @@ void check(const golden_case &c) {
   files f;
   c.produce(f);
   for (const files::one &file : f.all()) {
-    if (!exists(data_path(file.stem + ".clu")))
-      ADD_FAILURE() << "missing " << data_path(file.stem + ".clu");
+    gen_test::settings_guard file_settings;
+    file.settings();
+    std::string source = source_stem(file.stem) + ".clu";
+    if (!exists(data_path(source))) ADD_FAILURE() << "missing " << data_path(source);
     std::string path = dir.path((file.stem + "._b_").c_str());
     env.reset(errors.word(), gen_test::path_name(path));
     compiler::glb::reset();
@@ -110,11 +123,18 @@ std::vector<std::string> orphans(const std::vector<golden_case> &cases) {
     files f;
     c.produce(f);
     for (const files::one &file : f.all()) {
+      std::string source = source_stem(file.stem);
       known.insert(file.stem + ".c");
-      known.insert(file.stem + ".clu");
-      // A whole program's expected run and its other files (run-golden-programs).
-      for (const char *kind : {".stdout", ".stderr", ".status", ".link"})
-        known.insert(file.stem + kind);
+      known.insert(source + ".clu");
+      // A whole program's expected run (run-golden-programs), what differs
+      // in the optimising modes, the other files of a program of several
+      // files, and C routines that a program calls (linked in with it).
+      known.insert(source + ".link");
+      known.insert(source + ".fixture.c");
+      for (const char *mode : {"", ".opt", ".space", ".time"}) {
+        for (const char *kind : {".stdout", ".stderr", ".status"})
+          known.insert(source + mode + kind);
+      }
     }
   }
   std::vector<std::string> out;

@@ -13,6 +13,14 @@
 // test run-golden-programs links and runs it, with the files that
 // data/<file>.link names (one stem a line) when the program has several.
 //
+// A source may be generated in several optimisation modes: data/<file>.c
+// without optimisation, data/<file>.space.c and data/<file>.time.c
+// optimising for space and for time, all standing for data/<file>.clu.
+// A program's expected output is the same in every mode unless
+// data/<file>.opt.<kind> (both optimising modes) or data/<file>.<mode>.<kind>
+// says otherwise.  A program may call C routines of data/<file>.fixture.c,
+// which is linked with each mode's file.
+//
 // Cases are C++ producers for now: they build the checked trees by hand
 // (trees.h) and generate them with g_definition as the compile pipeline
 // does.  Once the checker exists, a producer can instead run the pipeline
@@ -36,12 +44,17 @@ public:
   // Generates data/<stem>.c's counterpart: the environment is reset for the
   // file, `generate` writes its definitions, end_all writes the file.
   void file(const std::string &stem, const generator &generate) {
-    files_.push_back({stem, generate});
+    files_.push_back({stem, generate, [] {}});
   }
+  // The file's counterpart in each mode: data/<stem>.c, <stem>.space.c,
+  // <stem>.time.c.
+  void in_modes(const std::string &stem, const generator &generate);
 
   struct one {
     std::string stem;
     generator generate;
+    // The file's own settings, after the case's.
+    std::function<void()> settings;
   };
   const std::vector<one> &all() const { return files_; }
 

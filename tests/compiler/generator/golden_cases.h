@@ -1,7 +1,8 @@
 // golden_cases.h: the golden cases of the generator's tests, by file: the
 // forms of the generated file (golden_test.cc), whole programs that are
-// also linked and run (golden_programs.cc), and parameterized modules, with
-// programs of several files (golden_params.cc).
+// also linked and run (golden_programs.cc), parameterized modules, with
+// programs of several files (golden_params.cc), and inline expansion
+// (golden_inline.cc).
 #pragma once
 
 #include "golden.h"
@@ -16,6 +17,8 @@ namespace gen_test {
 std::vector<golden::golden_case> form_cases();
 std::vector<golden::golden_case> program_cases();
 std::vector<golden::golden_case> param_cases();
+// Inline expansion: forms and programs, each in the three modes.
+std::vector<golden::golden_case> inline_cases();
 
 // The definitions of one file as the compile pipeline generates them: the
 // error flag cleared before each.

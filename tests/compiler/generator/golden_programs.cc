@@ -62,7 +62,7 @@ definition *start_up(trees &b, seq<stmt *> body) {
 golden_case run_handlers() {
   return {
       "run_handlers", [](files &f) {
-        f.file("run_handlers", [](g_env &env) {
+        f.in_modes("run_handlers", [](g_env &env) {
           types t;
           trees b(t);
           lib l(b);
@@ -132,7 +132,7 @@ golden_case run_handlers() {
 golden_case run_iterators() {
   return {
       "run_iterators", [](files &f) {
-        f.file("run_iterators", [](g_env &env) {
+        f.in_modes("run_iterators", [](g_env &env) {
           types t;
           trees b(t);
           lib l(b);
@@ -190,7 +190,7 @@ golden_case run_iterators() {
 golden_case run_statements() {
   return {
       "run_statements", [](files &f) {
-        f.file("run_statements", [](g_env &env) {
+        f.in_modes("run_statements", [](g_env &env) {
           types t;
           trees b(t);
           lib l(b);
@@ -277,7 +277,7 @@ golden_case run_statements() {
 golden_case run_owns() {
   return {
       "run_owns", [](files &f) {
-        f.file("run_owns", [](g_env &env) {
+        f.in_modes("run_owns", [](g_env &env) {
           types t;
           trees b(t);
           lib l(b);
@@ -402,7 +402,7 @@ golden_case run_debug() {
 
 golden_case run_streams() {
   return {"run_streams", [](files &f) {
-            f.file("run_streams", [](g_env &env) {
+            f.in_modes("run_streams", [](g_env &env) {
               types t;
               trees b(t);
               lib l(b);

@@ -262,6 +262,7 @@ std::vector<golden_case> all_cases() {
   std::vector<golden_case> all = form_cases();
   for (golden_case &c : program_cases()) all.push_back(std::move(c));
   for (golden_case &c : param_cases()) all.push_back(std::move(c));
+  for (golden_case &c : inline_cases()) all.push_back(std::move(c));
   return all;
 }
 

@@ -248,10 +248,11 @@ TEST_F(Statements, ForOverAnIteratorValueWithNamedVariables) {
   generate({b.declare({u"i", u"j"}, int_),
             b.for_names({u"i", u"j"}, b.call(b.var(u"it", it), {b.num(4)}), {b.brk()})},
            {b.d({u"it"}, it)});
-  EXPECT_EQ(body(), (lines{"for (t1 = (*((itertype) LVit))(TRUE, &t2, 4);", "t1 == YIELD;",
-                           "t1 = (*((itertype) LVit))(FALSE, &t2, 0))", "{",
+  // The value is read once, before the loop: both calls go to that iterator.
+  EXPECT_EQ(body(), (lines{"t1 = LVit;", "for (t2 = (*((itertype) t1))(TRUE, &t3, 4);",
+                           "t2 == YIELD;", "t2 = (*((itertype) t1))(FALSE, &t3, 0))", "{",
                            "LVi = retval_area[0];", "LVj = retval_area[1];", "{", "break;", "}",
-                           "}", "free(t2);", "if (t1 == SIG)", "{", "goto except0;", "}"}));
+                           "}", "free(t3);", "if (t2 == SIG)", "{", "goto except0;", "}"}));
 }
 
 TEST_F(Statements, TagcaseComparesTagNumbersInFieldOrder) {

@@ -15,11 +15,12 @@ int AFfirst(LVa)
      object LVa;
 {
   /* begin body */
-  if (OFarray_Dbottom(LVa) == SIG)
+  if (OMarray_Dempty(LVa))
     {
+      signame = SLBOUNDS;
       goto except0;
     }
-  retval_area[0] = retval_area[0];
+  retval_area[0] = OMarray_Dbottom(LVa);
   return RET;
   /* end body */
 except0:

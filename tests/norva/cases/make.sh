@@ -1,0 +1,191 @@
+# The make command: the state files Location, Depend and SPC.lib, what a
+# make compiles and checks from the files' times, and the mends: times are
+# compared below the second, a failed check or undefined modules save no
+# state, the last make's SPC.lib is not merged from scratch, and paths with
+# blanks or ';' pass to the internal merge and dump whole.
+
+# stamp TIME FILE...: the files' modification time, to the sub-second, on
+# a day in the past (so that a make's own state is newer).
+stamp() {
+  t=$1
+  shift
+  touch -d "2025-01-01 $t" "$@"
+}
+
+file stack.clu <<'CLU'
+stack = cluster is create, push
+  rep = array[int]
+  create = proc () returns (cvt)
+    return (rep$new())
+  end create
+  push = proc (s: cvt, n: int)
+    rep$addh(s, n)
+  end push
+end stack
+CLU
+file main.clu <<'CLU'
+start_up = proc ()
+  s: stack := stack$create()
+  stack$push(s, 3)
+end start_up
+CLU
+
+note "nothing to make"
+mkdir empty
+(cd empty && norva -M)
+
+note "a two-file program made from scratch: the C files and the state"
+norva -M
+files
+show Location Depend
+
+note "made again: nothing compiles"
+norva -M
+
+note "a source edited within the second its C file was written compiles alone"
+stamp 10:00:00.100 *.clu *.c Location Depend SPC.lib
+stamp 10:00:00.600 main.clu
+norva -M
+norva -M
+
+note "a C file written after its source, within one second, is up to date"
+stamp 10:00:01.100 *.clu
+stamp 10:00:01.600 *.c Location Depend SPC.lib
+norva -M
+
+note "a changed interface that its users still fit: the user is checked"
+file stack.clu <<'CLU'
+stack = cluster is create, push, size
+  rep = array[int]
+  create = proc () returns (cvt)
+    return (rep$new())
+  end create
+  push = proc (s: cvt, n: int)
+    rep$addh(s, n)
+  end push
+  size = proc (s: cvt) returns (int)
+    return (rep$size(s))
+  end size
+end stack
+CLU
+norva -M
+norva -M
+
+note "a changed interface that breaks its user stops the make, and the next make checks again"
+file stack.clu <<'CLU'
+stack = cluster is create, push
+  rep = array[int]
+  create = proc () returns (cvt)
+    return (rep$new())
+  end create
+  push = proc (s: cvt, n: int, times: int)
+    rep$addh(s, n)
+  end push
+end stack
+CLU
+norva -M
+norva -M
+
+note "the user mended: both compile"
+file main.clu <<'CLU'
+start_up = proc ()
+  s: stack := stack$create()
+  stack$push(s, 3, 2)
+end start_up
+CLU
+norva -M
+norva -M
+
+note "a module used but defined nowhere stops the make, and the next make tries again"
+file extra.clu <<'CLU'
+extra = proc ()
+  helper()
+end extra
+CLU
+norva -M
+norva -M
+rm extra.clu extra.c
+
+note "a failed compile with a user waiting to be checked saves nothing: the next make checks it"
+file stack.clu <<'CLU'
+stack = cluster is create, push, top
+  rep = array[int]
+  create = proc () returns (cvt)
+    return (rep$new())
+  end create
+  push = proc (s: cvt, n: int, times: int)
+    rep$addh(s, n)
+  end push
+  top = proc (s: cvt) returns (int)
+    return (rep$top(s))
+  end top
+end stack
+CLU
+file broken.clu <<'CLU'
+broken = proc ()
+  x: int := "text"
+end broken
+CLU
+norva -M
+rm broken.clu
+norva -M
+
+note "a state that cannot be written is left without Depend, so the next make starts from scratch"
+mkdir Location._m_
+stamp 10:00:00.100 *.clu *.c Location Depend SPC.lib
+stamp 10:00:00.600 main.clu
+norva -M
+files
+rmdir Location._m_
+norva -M
+
+note "without Depend make starts from scratch; a damaged SPC.lib beside another library is not merged"
+typed 'specs stack' 'dump other'
+rm Depend
+printf 'damaged' >SPC.lib
+norva -M
+norva -M
+
+note "a changed equate file makes everything from scratch"
+file sizes.equ <<'CLU'
+width = 3
+CLU
+norva -M
+norva -M
+rm sizes.equ
+
+note "a Location line wraps before column 80"
+file wide.clu <<'CLU'
+a_long_procedure_name_one = proc ()
+end a_long_procedure_name_one
+a_long_procedure_name_two = proc ()
+end a_long_procedure_name_two
+a_long_procedure_name_three = proc ()
+end a_long_procedure_name_three
+a_long_procedure_name_four = proc ()
+end a_long_procedure_name_four
+CLU
+norva -M
+show Location
+
+note "a directory whose name has a blank and a ';'"
+mkdir 'my dir;1'
+cp stack.clu main.clu 'my dir;1'
+cd 'my dir;1'
+stamp 09:00:00 *.clu
+norva -M
+norva -M
+stamp 10:00:00.100 *.clu *.c Location Depend SPC.lib
+stamp 10:00:00.600 stack.clu
+norva -M
+files
+
+note "a list file CLU.xld names the sources in place of *.clu"
+file stray.clu <<'CLU'
+stray = proc (
+CLU
+printf 'main.clu\nstack.clu\n' >CLU.xld
+stamp 10:00:02.600 main.clu
+norva -M
+rm CLU.xld
+norva -M
