@@ -473,11 +473,13 @@ bool make(::stuffs &s, object out) {
   }
   // The state is saved when the next make can go on from it: after a make
   // that succeeded, or one whose compile pass failed with no other file
-  // waiting to be checked (the failed files have no C file and are
-  // compiled again).  After a failed check or undefined modules the C
-  // files look up to date while they are not, so nothing is saved and the
-  // next make repeats the work.
-  if (ok && (result || (!compiled && menv.get_check_args().empty()))) menv.dump();
+  // waiting to be checked and no module undefined (the failed files have
+  // no C file and are compiled again).  After a failed check or undefined
+  // modules the C files look up to date while they are not, so nothing is
+  // saved and the next make repeats the work.
+  const bool undefined = !s.undefined->entries().empty();
+  if (ok && (result || (!compiled && !undefined && menv.get_check_args().empty())))
+    menv.dump();
   frontend::put_line_quietly(out, result ? u"All C files are up to date." : u"*** Stop.");
   return result;
 }

@@ -12,6 +12,9 @@ stamp() {
   touch -d "2025-01-01 $t" "$@"
 }
 
+# The work directory, where the later cases make directories of their own.
+top=$(pwd)
+
 file stack.clu <<'CLU'
 stack = cluster is create, push
   rep = array[int]
@@ -188,4 +191,49 @@ printf 'main.clu\nstack.clu\n' >CLU.xld
 stamp 10:00:02.600 main.clu
 norva -M
 rm CLU.xld
+norva -M
+
+# fresh DIR: a new directory holding the two-file program, made (its
+# messages dropped), as the working directory.
+fresh() {
+  cd "$top" && mkdir "$1" && cd "$1" || return
+  cat >stack.clu <<'CLU'
+stack = cluster is create, push
+  rep = array[int]
+  create = proc () returns (cvt)
+    return (rep$new())
+  end create
+  push = proc (s: cvt, n: int)
+    rep$addh(s, n)
+  end push
+end stack
+CLU
+  cat >main.clu <<'CLU'
+start_up = proc ()
+  s: stack := stack$create()
+  stack$push(s, 3)
+end start_up
+CLU
+  stamp 09:00:00 *.clu
+  command norva -M >/dev/null
+}
+
+note "a failed compile beside a module used but defined nowhere saves nothing: the next make reports it"
+fresh undefined
+file extra.clu <<'CLU'
+extra = proc ()
+  helper()
+end extra
+CLU
+file broken.clu <<'CLU'
+broken = proc ()
+  x: int := "text"
+end broken
+CLU
+norva -M
+file broken.clu <<'CLU'
+broken = proc ()
+  x: int := 3
+end broken
+CLU
 norva -M
