@@ -92,6 +92,16 @@ input_spec check_files(std::u16string_view suffix) {
   return r;
 }
 
+// Whether the source that a Location key names is still there.
+bool source_exists(const std::u16string &key) {
+  try {
+    return frontend::file_exists(frontend::parse_file_name(key));
+  } catch (const clu::signal &e) {
+    if (!is_not_possible(e) && !e.is(frontend::sig_bad_format)) throw;
+    return false;
+  }
+}
+
 // The C file of a source: in the output directory, or beside the source.
 file_name c_file_of(file_name source) {
   const std::u16string &dir = cmpvar::dir();
@@ -423,9 +433,12 @@ arguments m_env::get_check_args() const {
     // A user that no file defines (its generation failed) has nothing to
     // check: its own file is out of date and is compiled anyway.
     if (!files_of.exists(user)) continue;
+    // Location still names a source that was removed or renamed since:
+    // the user's file is the first one that is still there.
     names files = files_of.peek_refs(user);
-    if (files.empty() || compile_files.count(files.front())) continue;
-    result.insert(files.front());
+    auto file = std::find_if(files.begin(), files.end(), source_exists);
+    if (file == files.end() || compile_files.count(*file)) continue;
+    result.insert(*file);
   }
   return arguments(result.begin(), result.end());
 }

@@ -237,3 +237,39 @@ broken = proc ()
 end broken
 CLU
 norva -M
+
+note "a user removed, then an interface changed: only the sources still there are checked"
+fresh removed
+rm main.clu main.c
+file stack.clu <<'CLU'
+stack = cluster is create, push, size
+  rep = array[int]
+  create = proc () returns (cvt)
+    return (rep$new())
+  end create
+  push = proc (s: cvt, n: int)
+    rep$addh(s, n)
+  end push
+  size = proc (s: cvt) returns (int)
+    return (rep$size(s))
+  end size
+end stack
+CLU
+norva -M
+norva -M
+
+note "a user renamed to a name after its old one: the new name compiles, the old one is not checked"
+fresh renamed
+mv main.clu user.clu
+file stack.clu <<'CLU'
+stack = cluster is create, push
+  rep = array[int]
+  create = proc () returns (cvt)
+    return (rep$new())
+  end create
+  push = proc (s: cvt, n: int, times: int)
+    rep$addh(s, n)
+  end push
+end stack
+CLU
+norva -M
