@@ -334,7 +334,10 @@ m_env m_env::restore(::stuffs &s) {
   env.depend_ = xref_restore(depend);
   file_ref library = env_fn(library_file);
   if (!run_internal(u"merge", {frontend::unparse(library)}, env.out.get())) throw not_possible();
-  env.from_scratch_ = equ_date > env.env_date;
+  // Changed equates invalidate everything; so does a changed
+  // specification file, whose modules' users Location does not tell and
+  // whose new specifications only a specs pass from scratch reads.
+  env.from_scratch_ = equ_date > env.env_date || spc_date > env.env_date;
   env.seed_basic_library(s);
   if (env.from_scratch_) frontend::put_line_quietly(env.out.get(), u"\nMaking from scratch...\n");
   return env;

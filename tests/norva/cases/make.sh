@@ -273,3 +273,26 @@ stack = cluster is create, push
 end stack
 CLU
 norva -M
+
+note "a changed specification file makes everything from scratch, and its users see the change"
+fresh specified
+rm stack.clu stack.c
+file stack.spc <<'CLU'
+stack = cluster is create, push
+  create = proc () returns (stack)
+  end create
+  push = proc (s: stack, n: int)
+  end push
+end stack
+CLU
+rm Depend
+norva -M
+file stack.spc <<'CLU'
+stack = cluster is create, push
+  create = proc () returns (stack)
+  end create
+  push = proc (s: stack, n: int, times: int)
+  end push
+end stack
+CLU
+norva -M
