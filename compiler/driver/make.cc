@@ -477,8 +477,7 @@ bool make(::stuffs &s, object out) {
   arguments ce = menv.get_ce_args();
   if (ok && !ce.empty()) ok = make_compile(pass_mode::ce, ce, out);
   if (ok) ok = make_compile(pass_mode::specs, menv.get_specs_args(), out);
-  const bool compiled = ok && make_compile(pass_mode::compile, menv.get_compile_args(), out);
-  bool result = compiled;
+  bool result = ok && make_compile(pass_mode::compile, menv.get_compile_args(), out);
   if (result && !s.undefined->entries().empty()) {
     put_undefs(s.undefined->keys(), out);
     result = false;
@@ -487,15 +486,12 @@ bool make(::stuffs &s, object out) {
     arguments check = menv.get_check_args();
     if (!check.empty()) result = make_compile(pass_mode::check, check, out);
   }
-  // The state is saved when the next make can go on from it: after a make
-  // that succeeded, or one whose compile pass failed with no other file
-  // waiting to be checked and no module undefined (the failed files have
-  // no C file and are compiled again).  After a failed check or undefined
-  // modules the C files look up to date while they are not, so nothing is
-  // saved and the next make repeats the work.
-  const bool undefined = !s.undefined->entries().empty();
-  if (ok && (result || (!compiled && !undefined && menv.get_check_args().empty())))
-    menv.dump();
+  // The state is saved only after a make that succeeded.  After a failed
+  // compile, a failed check or undefined modules the C files look up to
+  // date while they are not (a file that fails to compile keeps its old C
+  // file, which may be newer than the source), so nothing is saved and the
+  // next make repeats the work.
+  if (result) menv.dump();
   frontend::put_line_quietly(out, result ? u"All C files are up to date." : u"*** Stop.");
   return result;
 }

@@ -14,8 +14,8 @@
 // so a source edited within the second its C file was written is still
 // seen as changed.  The state is written only when the next make may trust
 // it: Depend is removed first and written last, each file goes to a
-// temporary that is renamed onto it, and a make whose check of dependent
-// files failed saves nothing, so the next make repeats the work.
+// temporary that is renamed onto it, and a make that failed saves nothing,
+// so the next make repeats the work.
 #pragma once
 
 #include "command.h"

@@ -1,8 +1,8 @@
 # The make command: the state files Location, Depend and SPC.lib, what a
 # make compiles and checks from the files' times, and the mends: times are
-# compared below the second, a failed check or undefined modules save no
-# state, the last make's SPC.lib is not merged from scratch, and paths with
-# blanks or ';' pass to the internal merge and dump whole.
+# compared below the second, a failed make saves no state, the last make's
+# SPC.lib is not merged from scratch, and paths with blanks or ';' pass to
+# the internal merge and dump whole.
 
 # stamp TIME FILE...: the files' modification time, to the sub-second, on
 # a day in the past (so that a make's own state is newer).
@@ -274,7 +274,7 @@ end stack
 CLU
 norva -M
 
-note "a changed specification file makes everything from scratch, and its users see the change"
+note "a changed specification file makes everything from scratch, and its users see the change; a failed compile saves no state, so a user whose old C file is newer than it compiles again"
 fresh specified
 rm stack.clu stack.c
 file stack.spc <<'CLU'
@@ -295,4 +295,14 @@ stack = cluster is create, push
   end push
 end stack
 CLU
+norva -M
+norva -M
+file main.clu <<'CLU'
+start_up = proc ()
+  s: stack := stack$create()
+  stack$push(s, 3, 2)
+end start_up
+CLU
+stamp 09:00:00 main.clu
+norva -M
 norva -M
