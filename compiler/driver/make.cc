@@ -229,8 +229,11 @@ xref inverted(const xref &table) {
   return result;
 }
 
-bool make_compile(pass_mode kind, const arguments &args, object out) {
-  return compile(kind, args, out);
+// A pass of make.  From scratch its arguments are input specifications;
+// otherwise they are the names of sources that make found, which are
+// compiled as they stand (a source named "@x.clu" is no list file).
+bool make_compile(pass_mode kind, const arguments &args, object out, bool named) {
+  return named ? compile_each(kind, args, out) : compile(kind, args, out);
 }
 
 // The environment of the last make, which later passes of the run keep
@@ -475,16 +478,17 @@ bool make(::stuffs &s, object out) {
   arguments merge = menv.get_merge_args();
   if (!merge.empty()) ok = run_internal(u"merge", merge, out);
   arguments ce = menv.get_ce_args();
-  if (ok && !ce.empty()) ok = make_compile(pass_mode::ce, ce, out);
-  if (ok) ok = make_compile(pass_mode::specs, menv.get_specs_args(), out);
-  bool result = ok && make_compile(pass_mode::compile, menv.get_compile_args(), out);
+  if (ok && !ce.empty()) ok = make_compile(pass_mode::ce, ce, out, false);
+  const bool named = !menv.is_from_scratch();
+  if (ok) ok = make_compile(pass_mode::specs, menv.get_specs_args(), out, named);
+  bool result = ok && make_compile(pass_mode::compile, menv.get_compile_args(), out, named);
   if (result && !s.undefined->entries().empty()) {
     put_undefs(s.undefined->keys(), out);
     result = false;
   }
   if (result) {
     arguments check = menv.get_check_args();
-    if (!check.empty()) result = make_compile(pass_mode::check, check, out);
+    if (!check.empty()) result = make_compile(pass_mode::check, check, out, true);
   }
   // The state is saved only after a make that succeeded.  After a failed
   // compile, a failed check or undefined modules the C files look up to

@@ -306,3 +306,19 @@ CLU
 stamp 09:00:00 main.clu
 norva -M
 norva -M
+
+note "sources whose names begin with '@' or '-' are compiled as the files they are"
+fresh odd
+file @at.clu <<'CLU'
+at_first = proc ()
+end at_first
+CLU
+file ./-dash.clu <<'CLU'
+dash_first = proc ()
+end dash_first
+CLU
+norva -M
+stamp 10:00:00.100 ./*.clu ./*.c Location Depend SPC.lib
+stamp 10:00:00.600 @at.clu ./-dash.clu
+norva -M
+norva -M
