@@ -342,6 +342,7 @@ m_env m_env::restore(::stuffs &s) {
   // whose new specifications only a specs pass from scratch reads.
   env.from_scratch_ = equ_date > env.env_date || spc_date > env.env_date;
   env.seed_basic_library(s);
+  env.drop_removed_sources();
   if (env.from_scratch_) frontend::put_line_quietly(env.out.get(), u"\nMaking from scratch...\n");
   return env;
 }
@@ -370,11 +371,38 @@ bool m_env::dump() {
 }
 
 void m_env::set_location(file_name fn, const std::vector<std::u16string> &modules) {
-  std::u16string key = frontend::unparse(fn);
+  replace_modules(frontend::unparse(fn), modules);
+}
+
+void m_env::replace_modules(const std::u16string &key, const std::vector<std::u16string> &modules) {
   names before = location_.rem_refs(key);
   location_.add_refs(key, modules);
-  for (const std::u16string &m : before)
-    if (std::find(modules.begin(), modules.end(), m) == modules.end()) depend_.rem_refs(m);
+  for (const std::u16string &m : before) {
+    if (std::find(modules.begin(), modules.end(), m) != modules.end()) continue;
+    depend_.rem_refs(m);
+    dropped_.insert(m);
+  }
+}
+
+// A source that Location names but that is gone defines nothing now.
+void m_env::drop_removed_sources() {
+  for (const std::u16string &key : location_.keys())
+    if (key != basic_key && !source_exists(key)) {
+      replace_modules(key, {});
+      location_.rem_refs(key);
+    }
+}
+
+void m_env::forget_vanished() {
+  xref files_of = inverted(location_);
+  for (const std::u16string &m : dropped_) {
+    if (files_of.exists(m) && !files_of.peek_refs(m).empty()) continue;
+    try {
+      compiler::xlib::lookup(m)->forget_specs();
+    } catch (const compiler::not_found &) {
+    }
+    vanished_.insert(m);
+  }
 }
 
 void m_env::set_dependency(const std::u16string &module, const std::vector<std::u16string> &names) {
@@ -418,7 +446,7 @@ arguments m_env::get_check_args() const {
   // A specification's creation date holds whole seconds: one made in the
   // second the state was written may be newer than it, and counts as
   // changed (at worst a file is checked in vain).
-  strset changed;
+  strset changed = vanished_;
   for (const std::u16string &file : compile_files) {
     if (!location_.exists(file)) continue;
     for (const std::u16string &module : location_.peek_refs(file)) {
@@ -481,6 +509,7 @@ bool make(::stuffs &s, object out) {
   if (ok && !ce.empty()) ok = make_compile(pass_mode::ce, ce, out, false);
   const bool named = !menv.is_from_scratch();
   if (ok) ok = make_compile(pass_mode::specs, menv.get_specs_args(), out, named);
+  if (ok) menv.forget_vanished();
   bool result = ok && make_compile(pass_mode::compile, menv.get_compile_args(), out, named);
   if (result && !s.undefined->entries().empty()) {
     put_undefs(s.undefined->keys(), out);
@@ -489,6 +518,11 @@ bool make(::stuffs &s, object out) {
   if (result) {
     arguments check = menv.get_check_args();
     if (!check.empty()) result = make_compile(pass_mode::check, check, out, true);
+    // A checked user may name a module that no source defines any more.
+    if (result && !s.undefined->entries().empty()) {
+      put_undefs(s.undefined->keys(), out);
+      result = false;
+    }
   }
   // The state is saved only after a make that succeeded.  After a failed
   // compile, a failed check or undefined modules the C files look up to

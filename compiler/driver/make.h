@@ -94,6 +94,11 @@ public:
   arguments get_compile_args() const;
   arguments get_check_args() const;
 
+  // The modules that no source defines any more (removed from their file,
+  // or their file removed) lose their specifications, so that their users,
+  // which the check pass takes as changed, see them undefined.
+  void forget_vanished();
+
   bool is_from_scratch() const { return from_scratch_; }
   const xref &location() const { return location_; }
   const xref &depend() const { return depend_; }
@@ -103,9 +108,14 @@ private:
   // The dates and inputs that restore and create share.
   static m_env survey(::stuffs &s, file_stamp &equ_date, file_stamp &spc_date);
   void seed_basic_library(::stuffs &s);
+  void drop_removed_sources();
+  void replace_modules(const std::u16string &key, const std::vector<std::u16string> &modules);
 
   std::u16string ce_files, merge_files, specs_files;
   strset compile_files;
+  // The modules that a file no longer defines, and those of them that no
+  // file defines.
+  strset dropped_, vanished_;
   // The latest modification time of the state files, and its date to the
   // second (what specification creation dates are compared with).
   file_stamp env_date;

@@ -322,3 +322,39 @@ stamp 10:00:00.100 ./*.clu ./*.c Location Depend SPC.lib
 stamp 10:00:00.600 @at.clu ./-dash.clu
 norva -M
 norva -M
+
+note "a module removed from its file: its users are checked and stop the make, until they no longer use it"
+fresh vanished
+file helper.clu <<'CLU'
+helper = proc ()
+end helper
+CLU
+file extra.clu <<'CLU'
+extra = proc ()
+  helper()
+end extra
+CLU
+norva -M
+file helper.clu <<'CLU'
+helper2 = proc ()
+end helper2
+CLU
+norva -M
+norva -M
+file extra.clu <<'CLU'
+extra = proc ()
+  helper2()
+end extra
+CLU
+norva -M
+norva -M
+
+note "a source removed while a user of its module remains: the next make checks the user"
+file extra.clu <<'CLU'
+extra = proc ()
+  helper2()
+  stack$create()
+end extra
+CLU
+rm helper.clu helper.c
+norva -M
