@@ -94,6 +94,7 @@ input_spec check_files(std::u16string_view suffix) {
 
 // Whether the source that a Location key names is still there.
 bool source_exists(const std::u16string &key) {
+  if (key.empty()) return false;
   try {
     return frontend::file_exists(frontend::parse_file_name(key));
   } catch (const clu::signal &e) {
@@ -109,11 +110,15 @@ file_name c_file_of(file_name source) {
                                   frontend::name_of(source), u"c");
 }
 
-strset check_targets(const file_stamp &env_date) {
+// The sources: those of CLU.xld when it exists, else *.clu.
+std::u16string sources_spec() {
   file_ref list = working_file(u"CLU.xld");
-  std::u16string spec = frontend::file_exists(list) ? u"@" + frontend::unparse(list) : u"*.clu";
+  return frontend::file_exists(list) ? u"@" + frontend::unparse(list) : u"*.clu";
+}
+
+strset check_targets(const file_stamp &env_date) {
   strset targets;
-  each_input(spec, u"clu", [&](file_name fn) {
+  each_input(sources_spec(), u"clu", [&](file_name fn) {
     file_stamp source = modification_stamp(fn);
     if (source > modification_stamp(c_file_of(fn)) || source > env_date)
       targets.insert(frontend::unparse(fn));
@@ -340,6 +345,7 @@ m_env m_env::restore(::stuffs &s) {
   // Changed equates invalidate everything; so does a changed
   // specification file, whose modules' users Location does not tell and
   // whose new specifications only a specs pass from scratch reads.
+  env.add_undescribed_sources();
   env.from_scratch_ = equ_date > env.env_date || spc_date > env.env_date;
   env.seed_basic_library(s);
   env.drop_removed_sources();
@@ -382,6 +388,20 @@ void m_env::replace_modules(const std::u16string &key, const std::vector<std::u1
     depend_.rem_refs(m);
     dropped_.insert(m);
   }
+}
+
+// A source that the state does not describe (Location has no entry for
+// it, or Depend none for a module Location gives it) compiles again
+// whatever its times: it was renamed with its C file, or the state was
+// damaged, and the users of its modules cannot be known otherwise.
+void m_env::add_undescribed_sources() {
+  each_input(sources_spec(), u"clu", [&](file_name fn) {
+    std::u16string key = frontend::unparse(fn);
+    bool described = location_.exists(key);
+    if (described)
+      for (const std::u16string &m : location_.peek_refs(key)) described = described && depend_.exists(m);
+    if (!described) compile_files.insert(key);
+  });
 }
 
 // A source that Location names but that is gone defines nothing now.

@@ -15,7 +15,9 @@
 // seen as changed.  The state is written only when the next make may trust
 // it: Depend is removed first and written last, each file goes to a
 // temporary that is renamed onto it, and a make that failed saves nothing,
-// so the next make repeats the work.
+// so the next make repeats the work.  A source that the state does not
+// describe (no Location entry, or no Depend entry for one of its modules)
+// compiles again whatever its times.
 #pragma once
 
 #include "command.h"
@@ -109,6 +111,7 @@ private:
   static m_env survey(::stuffs &s, file_stamp &equ_date, file_stamp &spc_date);
   void seed_basic_library(::stuffs &s);
   void drop_removed_sources();
+  void add_undescribed_sources();
   void replace_modules(const std::u16string &key, const std::vector<std::u16string> &modules);
 
   std::u16string ce_files, merge_files, specs_files;

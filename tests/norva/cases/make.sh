@@ -358,3 +358,38 @@ end extra
 CLU
 rm helper.clu helper.c
 norva -M
+
+# break_push: stack's push takes one more argument, which main's call
+# does not pass.
+break_push() {
+  file stack.clu <<'CLU'
+stack = cluster is create, push
+  rep = array[int]
+  create = proc () returns (cvt)
+    return (rep$new())
+  end create
+  push = proc (s: cvt, n: int, times: int)
+    rep$addh(s, n)
+  end push
+end stack
+CLU
+}
+
+note "a damaged Location is not trusted: the sources it does not describe compile again"
+fresh damaged-location
+printf 'garbage\n:\n\tstack start_up\n' >Location
+break_push
+norva -M
+
+note "a damaged Depend is not trusted: the sources whose modules it lacks compile again"
+fresh damaged-depend
+printf '\tgarbage\n' >Depend
+break_push
+norva -M
+
+note "a source renamed with its C file, both older than the state: it compiles under its new name"
+fresh renamed-with-c
+mv main.clu user.clu
+mv main.c user.c
+break_push
+norva -M
