@@ -119,8 +119,11 @@ std::u16string sources_spec() {
 strset check_targets(const file_stamp &env_date) {
   strset targets;
   each_input(sources_spec(), u"clu", [&](file_name fn) {
+    // The file system stamps times from a clock that ticks every few
+    // milliseconds: a source as old as its C file or the state may have
+    // been written just after them, so it counts as out of date.
     file_stamp source = modification_stamp(fn);
-    if (source > modification_stamp(c_file_of(fn)) || source > env_date)
+    if (source >= modification_stamp(c_file_of(fn)) || source >= env_date)
       targets.insert(frontend::unparse(fn));
   });
   return targets;
@@ -346,7 +349,7 @@ m_env m_env::restore(::stuffs &s) {
   // specification file, whose modules' users Location does not tell and
   // whose new specifications only a specs pass from scratch reads.
   env.add_undescribed_sources();
-  env.from_scratch_ = equ_date > env.env_date || spc_date > env.env_date;
+  env.from_scratch_ = equ_date >= env.env_date || spc_date >= env.env_date;
   env.seed_basic_library(s);
   env.drop_removed_sources();
   if (env.from_scratch_) frontend::put_line_quietly(env.out.get(), u"\nMaking from scratch...\n");

@@ -12,7 +12,9 @@
 //
 // Times are compared to the nanosecond where the file system keeps them,
 // so a source edited within the second its C file was written is still
-// seen as changed.  The state is written only when the next make may trust
+// seen as changed; one with the very time of its C file or of the state
+// (the file system's clock ticks every few milliseconds) counts as newer.
+// The state is written only when the next make may trust
 // it: Depend is removed first and written last, each file goes to a
 // temporary that is renamed onto it, and a make that failed saves nothing,
 // so the next make repeats the work.  A source that the state does not

@@ -46,7 +46,8 @@ note "made again: nothing compiles"
 norva -M
 
 note "a source edited within the second its C file was written compiles alone"
-stamp 10:00:00.100 *.clu *.c Location Depend SPC.lib
+stamp 10:00:00.100 *.clu
+stamp 10:00:00.200 *.c Location Depend SPC.lib
 stamp 10:00:00.600 main.clu
 norva -M
 norva -M
@@ -135,7 +136,8 @@ norva -M
 
 note "a state that cannot be written is left without Depend, so the next make starts from scratch"
 mkdir Location._m_
-stamp 10:00:00.100 *.clu *.c Location Depend SPC.lib
+stamp 10:00:00.100 *.clu
+stamp 10:00:00.200 *.c Location Depend SPC.lib
 stamp 10:00:00.600 main.clu
 norva -M
 files
@@ -178,7 +180,8 @@ cd 'my dir;1'
 stamp 09:00:00 *.clu
 norva -M
 norva -M
-stamp 10:00:00.100 *.clu *.c Location Depend SPC.lib
+stamp 10:00:00.100 *.clu
+stamp 10:00:00.200 *.c Location Depend SPC.lib
 stamp 10:00:00.600 stack.clu
 norva -M
 files
@@ -318,7 +321,8 @@ dash_first = proc ()
 end dash_first
 CLU
 norva -M
-stamp 10:00:00.100 ./*.clu ./*.c Location Depend SPC.lib
+stamp 10:00:00.100 ./*.clu
+stamp 10:00:00.200 ./*.c Location Depend SPC.lib
 stamp 10:00:00.600 @at.clu ./-dash.clu
 norva -M
 norva -M
@@ -392,4 +396,35 @@ fresh renamed-with-c
 mv main.clu user.clu
 mv main.c user.c
 break_push
+norva -M
+
+note "a source with the very time of the state or of its C file counts as edited after them"
+fresh same-tick
+break_push
+touch -r Depend stack.clu
+norva -M
+norva -M
+file main.clu <<'CLU'
+start_up = proc ()
+  s: stack := stack$create()
+  stack$push(s, 3, 2)
+end start_up
+CLU
+norva -M
+file main.clu <<'CLU'
+start_up = proc ()
+  s: stack := stack$create()
+  stack$push(s, 3, 2, 1)
+end start_up
+CLU
+stamp 09:00:00 main.clu
+touch -r main.c main.clu
+norva -M
+
+note "an equate file with the very time of the state makes everything from scratch"
+fresh same-tick-equates
+file sizes.equ <<'CLU'
+width = 3
+CLU
+touch -r Depend sizes.equ
 norva -M
