@@ -338,17 +338,19 @@ void m_env::seed_basic_library(::stuffs &s) {
 m_env m_env::restore(::stuffs &s) {
   file_stamp equ_date, spc_date;
   m_env env = survey(s, equ_date, spc_date);
-  if (env.compile_files.empty() && equ_date < env.env_date && spc_date < env.env_date)
+  // Location and Depend come first: a source they do not describe, or one
+  // they name that is gone, leaves work to do whatever the times say.
+  env.location_ = xref_restore(env_fn(location_file));
+  env.depend_ = xref_restore(env_fn(depend_file));
+  env.add_undescribed_sources();
+  if (env.compile_files.empty() && equ_date < env.env_date && spc_date < env.env_date &&
+      !env.names_removed_source())
     throw up_to_date();
-  file_ref location = env_fn(location_file), depend = env_fn(depend_file);
-  env.location_ = xref_restore(location);
-  env.depend_ = xref_restore(depend);
   file_ref library = env_fn(library_file);
   if (!run_internal(u"merge", {frontend::unparse(library)}, env.out.get())) throw not_possible();
   // Changed equates invalidate everything; so does a changed
   // specification file, whose modules' users Location does not tell and
   // whose new specifications only a specs pass from scratch reads.
-  env.add_undescribed_sources();
   env.from_scratch_ = equ_date >= env.env_date || spc_date >= env.env_date;
   env.seed_basic_library(s);
   env.drop_removed_sources();
@@ -405,6 +407,12 @@ void m_env::add_undescribed_sources() {
       for (const std::u16string &m : location_.peek_refs(key)) described = described && depend_.exists(m);
     if (!described) compile_files.insert(key);
   });
+}
+
+bool m_env::names_removed_source() const {
+  for (const std::u16string &key : location_.keys())
+    if (key != basic_key && !source_exists(key)) return true;
+  return false;
 }
 
 // A source that Location names but that is gone defines nothing now.

@@ -114,6 +114,7 @@ private:
   void seed_basic_library(::stuffs &s);
   void drop_removed_sources();
   void add_undescribed_sources();
+  bool names_removed_source() const;
   void replace_modules(const std::u16string &key, const std::vector<std::u16string> &modules);
 
   std::u16string ce_files, merge_files, specs_files;

@@ -428,3 +428,22 @@ width = 3
 CLU
 touch -r Depend sizes.equ
 norva -M
+
+note "a source removed and nothing else changed: the users of its modules are checked"
+fresh removed-alone
+file helper.clu <<'CLU'
+helper = proc ()
+end helper
+CLU
+file extra.clu <<'CLU'
+extra = proc ()
+  helper()
+end extra
+CLU
+norva -M
+rm helper.clu helper.c
+norva -M
+rm extra.clu extra.c
+norva -M
+norva -M
+show Location
