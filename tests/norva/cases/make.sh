@@ -447,3 +447,8 @@ rm extra.clu extra.c
 norva -M
 norva -M
 show Location
+
+note "a directory whose name has a '*': the next make merges its state library"
+fresh 'star*dir'
+touch main.clu
+norva -M
