@@ -343,8 +343,9 @@ m_env m_env::restore(::stuffs &s) {
   env.location_ = xref_restore(env_fn(location_file));
   env.depend_ = xref_restore(env_fn(depend_file));
   env.add_undescribed_sources();
+  const strset sources = env.current_sources();
   if (env.compile_files.empty() && equ_date < env.env_date && spc_date < env.env_date &&
-      !env.names_removed_source())
+      !env.names_removed_source(sources))
     throw up_to_date();
   file_ref library = env_fn(library_file);
   if (!run_internal(u"merge", {frontend::unparse(library)}, env.out.get())) throw not_possible();
@@ -353,7 +354,7 @@ m_env m_env::restore(::stuffs &s) {
   // whose new specifications only a specs pass from scratch reads.
   env.from_scratch_ = equ_date >= env.env_date || spc_date >= env.env_date;
   env.seed_basic_library(s);
-  env.drop_removed_sources();
+  env.drop_removed_sources(sources);
   if (env.from_scratch_) frontend::put_line_quietly(env.out.get(), u"\nMaking from scratch...\n");
   return env;
 }
@@ -409,16 +410,27 @@ void m_env::add_undescribed_sources() {
   });
 }
 
-bool m_env::names_removed_source() const {
+// The sources of the program: those of CLU.xld or *.clu, and the
+// specification files.
+strset m_env::current_sources() const {
+  strset names;
+  auto add = [&](file_name fn) { names.insert(frontend::unparse(fn)); };
+  each_input(sources_spec(), u"clu", add);
+  if (!specs_files.empty()) each_input(specs_files, u"spc", add);
+  return names;
+}
+
+bool m_env::names_removed_source(const strset &sources) const {
   for (const std::u16string &key : location_.keys())
-    if (key != basic_key && !source_exists(key)) return true;
+    if (key != basic_key && !sources.count(key)) return true;
   return false;
 }
 
-// A source that Location names but that is gone defines nothing now.
-void m_env::drop_removed_sources() {
+// A source that Location names but that is gone, or no longer among the
+// program's sources, defines nothing now.
+void m_env::drop_removed_sources(const strset &sources) {
   for (const std::u16string &key : location_.keys())
-    if (key != basic_key && !source_exists(key)) {
+    if (key != basic_key && !sources.count(key)) {
       replace_modules(key, {});
       location_.rem_refs(key);
     }

@@ -112,9 +112,10 @@ private:
   // The dates and inputs that restore and create share.
   static m_env survey(::stuffs &s, file_stamp &equ_date, file_stamp &spc_date);
   void seed_basic_library(::stuffs &s);
-  void drop_removed_sources();
+  strset current_sources() const;
+  void drop_removed_sources(const strset &sources);
   void add_undescribed_sources();
-  bool names_removed_source() const;
+  bool names_removed_source(const strset &sources) const;
   void replace_modules(const std::u16string &key, const std::vector<std::u16string> &modules);
 
   std::u16string ce_files, merge_files, specs_files;

@@ -452,3 +452,19 @@ note "a directory whose name has a '*': the next make merges its state library"
 fresh 'star*dir'
 touch main.clu
 norva -M
+
+note "a source dropped from CLU.xld but left on disk: the users of its modules are checked"
+fresh dropped-from-list
+file helper.clu <<'CLU'
+helper = proc ()
+end helper
+CLU
+file extra.clu <<'CLU'
+extra = proc ()
+  helper()
+end extra
+CLU
+printf 'main.clu\nstack.clu\nhelper.clu\nextra.clu\n' >CLU.xld
+norva -M
+printf 'main.clu\nstack.clu\nextra.clu\n' >CLU.xld
+norva -M
