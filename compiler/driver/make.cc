@@ -405,7 +405,8 @@ void m_env::add_undescribed_sources() {
     std::u16string key = frontend::unparse(fn);
     bool described = location_.exists(key);
     if (described)
-      for (const std::u16string &m : location_.peek_refs(key)) described = described && depend_.exists(m);
+      for (const std::u16string &m : location_.peek_refs(key))
+        described = described && depend_.exists(m);
     if (!described) compile_files.insert(key);
   });
 }
