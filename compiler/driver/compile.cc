@@ -465,4 +465,16 @@ bool compile(pass_mode kind, const arguments &args, object out) {
   return ok;
 }
 
+bool compile_each(pass_mode kind, const std::vector<std::u16string> &files, object out) {
+  ::stuffs &s = setup_stuff(kind, out);
+  bool ok = true;
+  for (const std::u16string &name : files) {
+    file_ref fn = frontend::parse_file_name(name);
+    ok = compile1(s, fn) && ok;
+    fixup_refs(s);
+  }
+  output_refs(s, out);
+  return ok;
+}
+
 } // namespace driver
