@@ -159,8 +159,12 @@ class Gen:
                         Interval(0, ARRAY_BOUND + 10))
         if kind == "fetch":
             a = self.pick(self.vars_of(env, "array")).name
-            i = self.small_int(env, -2, 8)
-            return Expr("%s[%s]" % (a, i.text), Interval(-VAR_BOUND, VAR_BOUND))
+            if self.chance(0.3):
+                i = self.small_int(env, -2, 8).text
+            else:
+                # Mostly within the bounds: the low bound moves with addl and reml.
+                i = "array[int]$low(%s) + %s" % (a, self.small_int(env, 0, 3).text)
+            return Expr("%s[%s]" % (a, i), Interval(-VAR_BOUND, VAR_BOUND))
         if kind == "field":
             return Expr("%s.n" % self.pick(self.vars_of(env, "cell")).name,
                         Interval(-VAR_BOUND, VAR_BOUND))
@@ -184,7 +188,7 @@ class Gen:
             kind = "add"
         if kind == "charcode" and self.vars_of(env, "string"):
             s = self.pick(self.vars_of(env, "string")).name
-            i = self.small_int(env, 0, 6)
+            i = self.small_int(env, 0, 6) if self.chance(0.3) else self.small_int(env, 1, 3)
             return Expr("char$c2i(%s[%s])" % (s, i.text), Interval(0, 255))
         a = self.int_expr(env, depth - 1)
         if kind == "power":
@@ -838,10 +842,10 @@ class Gen:
         for typ, init in (("int", "7"), ("string", '"start"'), ("array", "array[int]$[1, 2, 3]"),
                           ("real", "1.5"), ("cell", 'cell${n: 3, s: "c"}')):
             self.line(out, 1, self.declare(env, typ, init))
-        for _ in range(self.r.randint(3, 7)):
+        for _ in range(self.r.randint(4, 10)):
             self.line(out, 1, "begin")
             inner = self.child(env, 1, loop=False)
-            self.block(inner, out, 2, 3, self.r.randint(1, 4))
+            self.block(inner, out, 2, 3, self.r.randint(2, 6))
             self.absorb(env, inner)
             v = self.fresh("o")
             self.line(out, 1, "end except others (%s: string): %s end" % (
