@@ -41,7 +41,11 @@ MAIN_BUDGET = 30000
 # The signals user procedures may declare, with their value types.
 SIGNALS = {"neg": ["int"], "odd": ["string"], "empty": []}
 
-WORDS = ["a", "b", "xy", "cat", "dog", "", "hello", "Z", "9", "q r", "lo-hi", "mid"]
+# Strings of ASCII, two-byte characters (the source is in Shift_JIS; 表 and
+# ソ end in a backslash byte) and half-width katakana.
+WORDS = ["a", "b", "xy", "cat", "dog", "", "hello", "Z", "9", "q r", "lo-hi", "mid",
+         "漢字", "表示ab", "ソース", "ｶﾅ", "x漢y"]
+CHARS = list("abxyz9 .") + ["漢", "ソ", "ｶ"]
 
 
 class Interval:
@@ -151,7 +155,7 @@ class Gen:
             return Expr("string$size(%s)" % self.pick(self.vars_of(env, "string")).name,
                         Interval(0, STR_BOUND))
         if kind == "indexc":
-            return Expr("string$indexc('%s', %s)" % (self.pick("abxyz9 "),
+            return Expr("string$indexc('%s', %s)" % (self.pick(CHARS),
                                                     self.pick(self.vars_of(env, "string")).name),
                         Interval(0, STR_BOUND))
         if kind == "asize":
@@ -189,7 +193,7 @@ class Gen:
         if kind == "charcode" and self.vars_of(env, "string"):
             s = self.pick(self.vars_of(env, "string")).name
             i = self.small_int(env, 0, 6) if self.chance(0.3) else self.small_int(env, 1, 3)
-            return Expr("char$c2i(%s[%s])" % (s, i.text), Interval(0, 255))
+            return Expr("char$c2i(%s[%s])" % (s, i.text), Interval(0, 65535))
         a = self.int_expr(env, depth - 1)
         if kind == "power":
             n = self.pick([0, 1, 2, 2, 3, 5]) if not self.chance(0.05) else -1
@@ -205,7 +209,12 @@ class Gen:
                 return self.safe_op(Expr("int$abs(%s)" % a.text, Interval(lo, hi), const=a.const), a)
             return self.safe_op(Expr("-(%s)" % a.text, Interval(-a.rng.hi, -a.rng.lo),
                                      const=a.const), a)
-        b = self.int_expr(env, depth - 1)
+        if kind in ("div", "mod") and self.chance(0.6):
+            # Mostly a divisor that is not zero, so that more code runs.
+            n = self.r.randint(1, 12) * self.pick([1, 1, -1])
+            b = Expr(str(n) if n > 0 else "-%d" % -n, Interval(n, n), const=True)
+        else:
+            b = self.int_expr(env, depth - 1)
         if a.const and b.const:
             v = self.fold_int(kind, a.rng.lo, b.rng.lo)
             if v is None:
@@ -369,18 +378,18 @@ class Gen:
         if kind == "runparse":
             return Expr("real$unparse(%s)" % self.real_expr(env, depth - 1).text, length=16)
         if kind == "c2s":
-            return Expr("string$c2s('%s')" % self.pick("abc XYZ019"), length=1)
+            return Expr("string$c2s('%s')" % self.pick(CHARS), length=1)
         a = self.string_expr(env, depth - 1)
         if kind == "substr":
-            i = self.small_int(env, -1, 8)
+            i = self.small_int(env, -1, 8) if self.chance(0.3) else self.small_int(env, 1, 3)
             n = self.small_int(env, -1, 10)
             return Expr("string$substr(%s, %s, %s)" % (a.text, i.text, n.text),
                         length=min(a.length, 10))
         if kind == "rest":
-            i = self.small_int(env, 0, 8)
+            i = self.small_int(env, 0, 8) if self.chance(0.3) else self.small_int(env, 1, 3)
             return Expr("string$rest(%s, %s)" % (a.text, i.text), length=a.length)
         if kind == "append":
-            return Expr("string$append(%s, '%s')" % (a.text, self.pick("xyz.")),
+            return Expr("string$append(%s, '%s')" % (a.text, self.pick(CHARS)),
                         length=a.length + 1)
         b = self.string_expr(env, depth - 1)
         return Expr("(%s || %s)" % (a.text, b.text), length=a.length + b.length)
@@ -524,6 +533,7 @@ class Gen:
         self.note_call(env, r)
         args = self.args_for(env, r)
         inner = self.child(env, r.yields)
+        inner["exits"] = []  # the handler may have an others arm
         names = []
         for typ in r.results:
             rng = Interval(-VAR_BOUND, VAR_BOUND) if typ == "int" else None
@@ -622,6 +632,7 @@ class Gen:
     def stmt_begin(self, env, out, indent, depth):
         self.line(out, indent, "begin")
         inner = self.child(env, 1, loop=False)
+        inner["exits"] = []  # its others arm would catch them: an error
         self.block(inner, out, indent + 1, depth - 1, self.r.randint(1, 3))
         self.absorb(env, inner)
         v = self.fresh("o")
@@ -633,10 +644,25 @@ class Gen:
         self.line(out, indent, "end" + h)
         return True
 
+    def stmt_exit_block(self, env, out, indent, depth):
+        """A block that an exit statement inside it (maybe in a loop over
+        an iterator) leaves for its handler."""
+        label = self.fresh("found")
+        self.line(out, indent, "begin")
+        inner = self.child(env, 1, loop=False)
+        inner["exits"] = env["exits"] + [label]
+        self.block(inner, out, indent + 1, depth - 1, self.r.randint(1, 4))
+        self.line(out, indent + 1, "exit %s(%s)" % (label, self.bounded(self.int_expr(inner, 1)).text))
+        self.absorb(env, inner)
+        v = self.fresh("n")
+        self.line(out, indent, "end except when %s (%s: int): %s end" % (
+            label, v, self.show('"exit %s " || int$unparse(%s)' % (label, v))))
+        return True
+
     def stmt_simple(self, env, out, indent):
         kinds = ["decl_int", "decl_int", "set_int", "set_int", "show_int", "show_str",
                  "decl_str", "set_str", "show_real", "decl_real", "decl_arr", "arr_op",
-                 "decl_cell", "cell_op", "decl_bool", "signal", "break", "own_bump"]
+                 "decl_cell", "cell_op", "decl_bool", "signal", "break", "own_bump", "exit", "return"]
         kind = self.pick(kinds)
         ints = self.vars_of(env, "int", assignable=True)
         strs = self.vars_of(env, "string", assignable=True)
@@ -719,6 +745,14 @@ class Gen:
             args = ", ".join(vals[t]() for t in SIGNALS[s])
             self.line(out, indent, "if %s then signal %s%s end" % (
                 self.bool_expr(env, 1), s, "(%s)" % args if args else ""))
+        elif kind == "exit" and env["exits"]:
+            self.line(out, indent, "if %s then exit %s(%s) end" % (
+                self.bool_expr(env, 1), self.pick(env["exits"]),
+                self.bounded(self.int_expr(env, 1)).text))
+        elif kind == "return" and env["routine"].kind != "main":
+            r = env["routine"]
+            vals = "" if r.kind == "iter" else " (%s)" % self.result_values(env, r.results)
+            self.line(out, indent, "if %s then return%s end" % (self.bool_expr(env, 1), vals))
         elif kind == "break" and env["in_loop"]:
             self.line(out, indent, "if %s then break end" % self.bool_expr(env, 1))
         elif kind == "own_bump" and env["owns"]:
@@ -750,7 +784,7 @@ class Gen:
     def stmt(self, env, out, indent, depth):
         if depth > 0 and env["mult"] < 60:
             kind = self.pick(["simple"] * 6 + ["call", "call", "iter", "for", "while", "if",
-                                               "if", "begin"])
+                                               "if", "begin", "exit"])
         else:
             kind = self.pick(["simple"] * 4 + ["call"])
         if kind == "call" and self.stmt_call(env, out, indent):
@@ -764,6 +798,8 @@ class Gen:
         if kind == "if" and self.stmt_if(env, out, indent, depth):
             return
         if kind == "begin" and self.stmt_begin(env, out, indent, depth):
+            return
+        if kind == "exit" and self.stmt_exit_block(env, out, indent, depth):
             return
         self.stmt_simple(env, out, indent)
 
@@ -787,7 +823,7 @@ class Gen:
         name = self.fresh("it" if kind == "iter" else "p")
         r = Routine(name, kind, params, results, sigs)
         env = {"vars": [], "routine": r, "index": index, "cost": 0, "mult": 1,
-               "budget": WORK_BUDGET, "in_loop": False, "in_expr_call": False, "owns": []}
+               "budget": WORK_BUDGET, "in_loop": False, "in_expr_call": False, "owns": [], "exits": []}
         for i, t in enumerate(params):
             env["vars"].append(Var("arg%d" % i, t))
         out = []
@@ -811,6 +847,7 @@ class Gen:
             self.line(out, 1, "for %s: int in int$from_to(1, %d) do" % (k, n))
             inner = self.child(env, n)
             inner["vars"].append(Var(k, "int", False, Interval(1, n)))
+            self.signal_guards(inner, out, 2)
             self.block(inner, out, 2, 2, self.r.randint(1, 3))
             self.line(out, 2, "yield (%s)" % self.result_values(inner, results))
             self.block(inner, out, 2, 1, self.r.randint(0, 2))
@@ -818,12 +855,28 @@ class Gen:
             self.line(out, 1, "end")
             r.yields = n
         else:
+            self.signal_guards(env, out, 1)
             self.block(env, out, 1, 2, self.r.randint(2, 6))
             self.line(out, 1, "return (%s)" % self.result_values(env, results))
         out.append("    end " + name)
         r.cost = max(env["cost"], 1)
         self.routines.append(r)
         return out
+
+    def signal_guards(self, env, out, indent):
+        """Signals of the routine's own, raised for some of its arguments."""
+        for s in env["routine"].sigs:
+            if not self.chance(0.7):
+                continue
+            ints = self.vars_of(env, "int")
+            cond = ("(%s // %d = %d)" % (self.pick(ints).name, self.r.randint(2, 4),
+                                          self.r.randint(0, 1))
+                    if ints and self.chance(0.7) else self.bool_expr(env, 1))
+            vals = {"int": lambda: self.bounded(self.int_expr(env, 1)).text,
+                    "string": lambda: self.string_expr(env, 1).text}
+            args = ", ".join(vals[t]() for t in SIGNALS[s])
+            self.line(out, indent, "if %s then signal %s%s end" % (
+                cond, s, "(%s)" % args if args else ""))
 
     def result_values(self, env, results):
         vals = []
@@ -837,7 +890,7 @@ class Gen:
     def main(self):
         r = Routine("start_up", "main", [], [], [])
         env = {"vars": [], "routine": r, "index": len(self.routines), "cost": 0, "mult": 1,
-               "budget": MAIN_BUDGET, "in_loop": False, "in_expr_call": False, "owns": []}
+               "budget": MAIN_BUDGET, "in_loop": False, "in_expr_call": False, "owns": [], "exits": []}
         out = ["start_up = proc ()"]
         for typ, init in (("int", "7"), ("string", '"start"'), ("array", "array[int]$[1, 2, 3]"),
                           ("real", "1.5"), ("cell", 'cell${n: 3, s: "c"}')):
@@ -907,7 +960,7 @@ def main(argv):
     if klass not in ("safe", "overflow"):
         sys.stderr.write("clugen.py: class is safe or overflow\n")
         return 2
-    sys.stdout.write(Gen(seed, klass).program())
+    sys.stdout.buffer.write(Gen(seed, klass).program().encode("shift_jis"))
     return 0
 
 

@@ -12,7 +12,10 @@ seconds at most) and its primary output, error output and exit status are
 compared with those of the unoptimised build of the default compiler: all
 six builds must agree for a program whose int arithmetic stays in range,
 the two unoptimised builds for one that may overflow (the optimised int
-operations wrap by design; those builds are not made).  Optimised code
+operations wrap by design; those builds are not made).  --c-optimize adds
+builds whose C is compiled at -O2, which must agree too.  A build that
+crashes (an exit status other than 0 or 1) or runs too long is a fault
+even when all agree.  Optimised code
 names no routine in an unhandled-signal failure, so "unhandled exception:
 NAME in ROUTINE" is compared as "unhandled exception: NAME".
 
@@ -133,7 +136,7 @@ def test_seed(args, compilers, seed):
     work = os.path.join(args.work, name)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    with open(os.path.join(work, name + ".clu"), "w") as f:
+    with open(os.path.join(work, name + ".clu"), "w", encoding="shift_jis") as f:
         f.write(source)
     env = env_for(args.root)
     modes = MODES if not gen.may_overflow else MODES[:1]
@@ -145,8 +148,12 @@ def test_seed(args, compilers, seed):
             continue
         for cc_name, res in r.items():
             results["%s.%s" % (mode, cc_name)] = res
-    if "timeout" in [r[0] for r in results.values()]:
-        problems.append("a build ran longer than %d s" % RUN_SECONDS)
+    for key, (status, _, _) in results.items():
+        # A program ends normally (0) or by an unhandled signal or failure (1).
+        if status == "timeout":
+            problems.append("%s ran longer than %d s" % (key, RUN_SECONDS))
+        elif status not in (0, 1):
+            problems.append("%s: exit status %s (a crash?)" % (key, status))
     if results:
         problems += compare(results)
     klass = "%s, %s" % (gen.klass, "may overflow" if gen.may_overflow else "in range")
@@ -159,7 +166,7 @@ def test_seed(args, compilers, seed):
 
 def keep(args, seed, source, klass, problems, results):
     os.makedirs(args.keep, exist_ok=True)
-    with open(os.path.join(args.keep, "seed-%d.clu" % seed), "w") as f:
+    with open(os.path.join(args.keep, "seed-%d.clu" % seed), "w", encoding="shift_jis") as f:
         f.write(source)
     with open(os.path.join(args.keep, "seed-%d.txt" % seed), "w") as f:
         f.write("seed %d (%s): regenerate with clugen.py %d\n\n" % (seed, klass, seed))
@@ -178,6 +185,8 @@ def main():
     ap.add_argument("--keep")
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--clang", default=shutil.which("clang"))
+    ap.add_argument("--c-optimize", action="store_true",
+                    help="also build each with both C compilers at -O2")
     args = ap.parse_args()
     args.root = os.path.abspath(args.root)
     args.work = os.path.abspath(args.work)
@@ -185,6 +194,9 @@ def main():
     compilers = [("cc", "")]
     if args.clang:
         compilers.append(("clang", with_compiler(definition_cc(args.root), args.clang)))
+    if args.c_optimize:
+        def_cc = definition_cc(args.root)
+        compilers += [(name + "-O2", (cc or def_cc) + " -O2") for name, cc in list(compilers)]
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         futures = [pool.submit(test_seed, args, compilers, s)
