@@ -48,6 +48,31 @@ WORDS = ["a", "b", "xy", "cat", "dog", "", "hello", "Z", "9", "q r", "lo-hi", "m
 CHARS = list("abxyz9 .") + ["漢", "ソ", "ｶ"]
 
 
+class Signal(Exception):
+    pass
+
+
+def clu_int_op(kind, x, y=None):
+    """The value of an int operation as the language defines it, or Signal
+    with the name of the signal it raises."""
+    if kind in ("div", "mod"):
+        if y == 0:
+            raise Signal("zero_divide")
+        r = x % abs(y)  # the remainder is never negative
+        v = r if kind == "mod" else (x - r) // y
+    elif kind == "power":
+        if y < 0:
+            raise Signal("negative_exponent")
+        v = x ** y
+    else:
+        v = {"add": lambda: x + y, "sub": lambda: x - y, "mul": lambda: x * y,
+             "minus": lambda: -x, "abs": lambda: abs(x), "max": lambda: max(x, y),
+             "min": lambda: min(x, y)}[kind]()
+    if not INT_MIN <= v <= INT_MAX:
+        raise Signal("overflow")
+    return v
+
+
 class Interval:
     def __init__(self, lo, hi):
         self.lo, self.hi = lo, hi
@@ -659,10 +684,69 @@ class Gen:
             label, v, self.show('"exit %s " || int$unparse(%s)' % (label, v))))
         return True
 
+    def oracle_expr(self, depth):
+        """An int expression of literals, some through id so that they are
+        computed at run time, with its value computed here: (text, value,
+        signal, wraps), wraps telling whether an op of the wrapping kinds
+        overflows.  Operands are evaluated left to right."""
+        if depth <= 0 or self.chance(0.25):
+            n = self.pick([0, 1, 2, 3, 7, 10, 13, 100, 65536, 46341, INT_MAX]) \
+                if self.chance(0.5) else self.r.randint(-20, 20)
+            text = str(n) if n >= 0 else "(-%d)" % -n
+            if n == INT_MAX and self.chance(0.5):
+                n, text = INT_MIN, "(-2147483647 - id(1))"
+            return ("id(%s)" % text if self.chance(0.7) else text), n, None, False
+        kind = self.pick(["add", "sub", "mul", "div", "mod", "power", "minus", "abs", "max",
+                          "min", "div", "mod"])
+        a, x, sa, wa = self.oracle_expr(depth - 1)
+        if kind in ("minus", "abs"):
+            text = "-(%s)" % a if kind == "minus" else "int$abs(%s)" % a
+            if sa:
+                return text, None, sa, wa
+            try:
+                return text, clu_int_op(kind, x), None, wa
+            except Signal as e:
+                return text, None, str(e), True
+        if kind == "power":
+            n = self.r.randint(-1, 4)
+            b, y, sb, wb = ("id(%d)" % n if n >= 0 else "id(-1)"), n, None, False
+        else:
+            b, y, sb, wb = self.oracle_expr(depth - 1)
+        sym = {"add": "+", "sub": "-", "mul": "*", "div": "/", "mod": "//", "power": "**"}
+        text = ("(%s %s %s)" % (a, sym[kind], b) if kind in sym
+                else "int$%s(%s, %s)" % (kind, a, b))
+        if sa or sb:
+            return text, None, sa or sb, wa or wb
+        try:
+            return text, clu_int_op(kind, x, y), None, wa or wb
+        except Signal as e:
+            wraps = str(e) == "overflow" and kind in ("add", "sub", "mul", "div")
+            return text, None, str(e), wa or wb or wraps
+
+    def stmt_oracle(self, out, indent):
+        """A check of int arithmetic against the value computed here."""
+        for _ in range(20):
+            text, v, sig, wraps = self.oracle_expr(3)
+            if not wraps or self.overflowing():
+                break
+        else:
+            return
+        if wraps:
+            self.may_overflow = True
+        n = self.fresh("")
+        want = '"%s"' % sig if sig else '"value " || int$unparse(%d)' % v if v >= 0 else \
+            '"value " || int$unparse(-%d - 1)' % (-v - 1)
+        self.line(out, indent, "begin")
+        self.line(out, indent + 1, 'check("%s", "value " || int$unparse(%s), %s)' % (n, text, want))
+        m = self.fresh("m")
+        self.line(out, indent, 'end except others (%s: string): check("%s", %s, %s) end' % (
+            m, n, m, want))
+
     def stmt_simple(self, env, out, indent):
         kinds = ["decl_int", "decl_int", "set_int", "set_int", "show_int", "show_str",
                  "decl_str", "set_str", "show_real", "decl_real", "decl_arr", "arr_op",
-                 "decl_cell", "cell_op", "decl_bool", "signal", "break", "own_bump", "exit", "return"]
+                 "decl_cell", "cell_op", "decl_bool", "signal", "break", "own_bump", "exit", "return",
+                 "oracle"]
         kind = self.pick(kinds)
         ints = self.vars_of(env, "int", assignable=True)
         strs = self.vars_of(env, "string", assignable=True)
@@ -745,6 +829,8 @@ class Gen:
             args = ", ".join(vals[t]() for t in SIGNALS[s])
             self.line(out, indent, "if %s then signal %s%s end" % (
                 self.bool_expr(env, 1), s, "(%s)" % args if args else ""))
+        elif kind == "oracle":
+            self.stmt_oracle(out, indent)
         elif kind == "exit" and env["exits"]:
             self.line(out, indent, "if %s then exit %s(%s) end" % (
                 self.bool_expr(env, 1), self.pick(env["exits"]),
@@ -936,6 +1022,12 @@ class Gen:
                 "rid = proc (x: real) returns (real)",
                 "    return (x)",
                 "    end rid",
+                "",
+                "check = proc (n, got, want: string)",
+                "    if got ~= want then",
+                '        show("MISMATCH " || n || ": " || got || ", expected " || want)',
+                "    end",
+                "    end check",
                 "",
                 "b2s = proc (b: bool) returns (string)",
                 '    if b then return ("true") end',

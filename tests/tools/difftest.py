@@ -15,7 +15,8 @@ the two unoptimised builds for one that may overflow (the optimised int
 operations wrap by design; those builds are not made).  --c-optimize adds
 builds whose C is compiled at -O2, which must agree too.  A build that
 crashes (an exit status other than 0 or 1) or runs too long is a fault
-even when all agree.  Optimised code
+even when all agree, and so is a line "MISMATCH ..." in the output: the
+generator checks some int arithmetic against the value it computes itself.  Optimised code
 names no routine in an unhandled-signal failure, so "unhandled exception:
 NAME in ROUTINE" is compared as "unhandled exception: NAME".
 
@@ -154,6 +155,10 @@ def test_seed(args, compilers, seed):
             problems.append("%s ran longer than %d s" % (key, RUN_SECONDS))
         elif status not in (0, 1):
             problems.append("%s: exit status %s (a crash?)" % (key, status))
+    for key, (_, out, _) in results.items():
+        for line in out.split(b"\n"):
+            if line.startswith(b"MISMATCH"):
+                problems.append("%s: %s" % (key, line.decode("latin-1")))
     if results:
         problems += compare(results)
     klass = "%s, %s" % (gen.klass, "may overflow" if gen.may_overflow else "in range")
