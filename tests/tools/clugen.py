@@ -687,46 +687,55 @@ class Gen:
     def oracle_expr(self, depth):
         """An int expression of literals, some through id so that they are
         computed at run time, with its value computed here: (text, value,
-        signal, wraps), wraps telling whether an op of the wrapping kinds
-        overflows.  Operands are evaluated left to right."""
+        signal, wraps, const), wraps telling whether an op of the wrapping
+        kinds overflows, const that the text is literals only (an op of
+        literals that signals goes through id: folded, it is an error).
+        Operands are evaluated left to right."""
         if depth <= 0 or self.chance(0.25):
             n = self.pick([0, 1, 2, 3, 7, 10, 13, 100, 65536, 46341, INT_MAX]) \
                 if self.chance(0.5) else self.r.randint(-20, 20)
             text = str(n) if n >= 0 else "(-%d)" % -n
             if n == INT_MAX and self.chance(0.5):
                 n, text = INT_MIN, "(-2147483647 - id(1))"
-            return ("id(%s)" % text if self.chance(0.7) else text), n, None, False
+            if self.chance(0.7):
+                return "id(%s)" % text, n, None, False, False
+            return text, n, None, False, "id" not in text
         kind = self.pick(["add", "sub", "mul", "div", "mod", "power", "minus", "abs", "max",
                           "min", "div", "mod"])
-        a, x, sa, wa = self.oracle_expr(depth - 1)
+        a, x, sa, wa, ca = self.oracle_expr(depth - 1)
         if kind in ("minus", "abs"):
-            text = "-(%s)" % a if kind == "minus" else "int$abs(%s)" % a
-            if sa:
-                return text, None, sa, wa
             try:
-                return text, clu_int_op(kind, x), None, wa
+                v, sig, wraps = (None, sa, wa) if sa else (clu_int_op(kind, x), None, wa)
             except Signal as e:
-                return text, None, str(e), True
+                v, sig, wraps = None, str(e), True
+                if ca:
+                    a, ca = "id(%s)" % a, False
+            text = "-(%s)" % a if kind == "minus" else "int$abs(%s)" % a
+            return text, v, sig, wraps, ca
         if kind == "power":
             n = self.r.randint(-1, 4)
-            b, y, sb, wb = ("id(%d)" % n if n >= 0 else "id(-1)"), n, None, False
+            b, y, sb, wb, cb = ("id(%d)" % n if n >= 0 else "id(-1)"), n, None, False, False
         else:
-            b, y, sb, wb = self.oracle_expr(depth - 1)
+            b, y, sb, wb, cb = self.oracle_expr(depth - 1)
+        if sa or sb:
+            v, sig, wraps = None, sa or sb, wa or wb
+        else:
+            try:
+                v, sig, wraps = clu_int_op(kind, x, y), None, wa or wb
+            except Signal as e:
+                v, sig = None, str(e)
+                wraps = wa or wb or (sig == "overflow" and kind in ("add", "sub", "mul", "div"))
+                if ca and cb:
+                    a, ca = "id(%s)" % a, False
         sym = {"add": "+", "sub": "-", "mul": "*", "div": "/", "mod": "//", "power": "**"}
         text = ("(%s %s %s)" % (a, sym[kind], b) if kind in sym
                 else "int$%s(%s, %s)" % (kind, a, b))
-        if sa or sb:
-            return text, None, sa or sb, wa or wb
-        try:
-            return text, clu_int_op(kind, x, y), None, wa or wb
-        except Signal as e:
-            wraps = str(e) == "overflow" and kind in ("add", "sub", "mul", "div")
-            return text, None, str(e), wa or wb or wraps
+        return text, v, sig, wraps, ca and cb
 
     def stmt_oracle(self, out, indent):
         """A check of int arithmetic against the value computed here."""
         for _ in range(20):
-            text, v, sig, wraps = self.oracle_expr(3)
+            text, v, sig, wraps, _ = self.oracle_expr(3)
             if not wraps or self.overflowing():
                 break
         else:
