@@ -28,6 +28,7 @@ kept under a budget, so every program ends quickly.
 """
 
 import random
+import struct
 import sys
 
 INT_MIN = -(2**31)
@@ -71,6 +72,20 @@ def clu_int_op(kind, x, y=None):
     if not INT_MIN <= v <= INT_MAX:
         raise Signal("overflow")
     return v
+
+
+def single(x):
+    """x rounded to single precision (the type real)."""
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def real_text(x):
+    """A literal that reads as the single x."""
+    for digits in range(6, 10):
+        t = "%.*e" % (digits, x)
+        if single(float(t)) == x:
+            return t
+    return "%.9e" % x
 
 
 class Interval:
@@ -732,6 +747,55 @@ class Gen:
                 else "int$%s(%s, %s)" % (kind, a, b))
         return text, v, sig, wraps, ca and cb
 
+    def real_oracle_expr(self, depth):
+        """A real expression of literals (some through rid) and its single
+        value computed here, or None when a value leaves [1e-30, 1e30]
+        (where the signals overflow and underflow begin to matter); the
+        signal zero_divide is expected as such."""
+        if depth <= 0 or self.chance(0.3):
+            x = single(self.pick([0.1, 0.5, 1.0, 2.0, 3.0, 7.0, 10.0, 0.3, 1e10, 1e-10,
+                                  123.456, 6.02e23, 1.5e-20, 2.5]) * self.pick([1, 1, -1]))
+            t = self.pick([real_text(x), repr(x) if "e" not in repr(x) else real_text(x)])
+            if x < 0:
+                t = "(-%s)" % t.lstrip("-")
+            return ("rid(%s)" % t if self.chance(0.7) else t), x, None
+        kind = self.pick(["+", "-", "*", "/", "/"])
+        a, x, sa = self.real_oracle_expr(depth - 1)
+        b, y, sb = self.real_oracle_expr(depth - 1)
+        if a is None or b is None:
+            return None, None, None
+        text = "(%s %s %s)" % (a, kind, b)
+        if sa or sb:
+            return text, None, sa or sb
+        if kind == "/" and y == 0:
+            if "rid" not in a and "rid" not in b:
+                text = "(rid(%s) / %s)" % (a, b)
+            return text, None, "zero_divide"
+        v = single({"+": x + y, "-": x - y, "*": x * y, "/": x / y if y else 0}[kind])
+        if v != 0 and not 1e-30 < abs(v) < 1e30:
+            return None, None, None
+        return text, v, None
+
+    def stmt_real_oracle(self, out, indent):
+        """A check of real arithmetic against the single value computed here."""
+        for _ in range(20):
+            text, v, sig = self.real_oracle_expr(3)
+            if text:
+                break
+        else:
+            return
+        n = self.fresh("")
+        m = self.fresh("m")
+        if sig:
+            self.line(out, indent, 'begin check("%s", real$unparse(%s), "%s")' % (n, text, sig))
+            self.line(out, indent, 'end except others (%s: string): check("%s", %s, "%s") end' % (
+                m, n, m, sig))
+            return
+        lit = real_text(v) if v >= 0 else "(-%s)" % real_text(-v)
+        self.line(out, indent, 'begin rcheck("%s", %s, %s)' % (n, text, lit))
+        self.line(out, indent, 'end except others (%s: string): check("%s", %s, "value") end' % (
+            m, n, m))
+
     def stmt_oracle(self, out, indent):
         """A check of int arithmetic against the value computed here."""
         for _ in range(20):
@@ -751,11 +815,32 @@ class Gen:
         self.line(out, indent, 'end except others (%s: string): check("%s", %s, %s) end' % (
             m, n, m, want))
 
+    def stmt_proc_value(self, env, out, indent):
+        """A procedure held in a variable of its proctype and called."""
+        cands = [r for r in self.callable(env, "proc")
+                 if r.params == ["int"] and r.results == ["int"]]
+        if cands and self.chance(0.7):
+            r = self.pick(cands)
+            self.note_call(env, r)
+            name = r.name
+            sigs = " signals (%s)" % ", ".join(
+                x + ("(%s)" % ", ".join(SIGNALS[x]) if SIGNALS[x] else "") for x in r.sigs) \
+                if r.sigs else ""
+        else:
+            name, sigs = "id", ""
+        v = self.fresh("f")
+        self.line(out, indent, "%s: proctype (int) returns (int)%s := %s" % (v, sigs, name))
+        h = self.fresh("h")
+        self.line(out, indent, self.show('"%s " || int$unparse(%s(%s))' % (
+            v, v, self.bounded(self.int_expr(env, 2)).text)))
+        self.line(out, indent + 1, "except others (%s: string): %s end" % (
+            h, self.show('"%s: " || %s' % (v, h))))
+
     def stmt_simple(self, env, out, indent):
         kinds = ["decl_int", "decl_int", "set_int", "set_int", "show_int", "show_str",
                  "decl_str", "set_str", "show_real", "decl_real", "decl_arr", "arr_op",
                  "decl_cell", "cell_op", "decl_bool", "signal", "break", "own_bump", "exit", "return",
-                 "oracle"]
+                 "oracle", "swap", "proc_value"]
         kind = self.pick(kinds)
         ints = self.vars_of(env, "int", assignable=True)
         strs = self.vars_of(env, "string", assignable=True)
@@ -838,6 +923,13 @@ class Gen:
             args = ", ".join(vals[t]() for t in SIGNALS[s])
             self.line(out, indent, "if %s then signal %s%s end" % (
                 self.bool_expr(env, 1), s, "(%s)" % args if args else ""))
+        elif kind == "swap" and len(ints) >= 2:
+            x, y = self.r.sample(ints, 2)
+            self.line(out, indent, "%s, %s := %s, %s" % (x.name, y.name, y.name, x.name))
+        elif kind == "proc_value":
+            self.stmt_proc_value(env, out, indent)
+        elif kind == "oracle" and self.chance(0.4):
+            self.stmt_real_oracle(out, indent)
         elif kind == "oracle":
             self.stmt_oracle(out, indent)
         elif kind == "exit" and env["exits"]:
@@ -1037,6 +1129,13 @@ class Gen:
                 '        show("MISMATCH " || n || ": " || got || ", expected " || want)',
                 "    end",
                 "    end check",
+                "",
+                "rcheck = proc (n: string, got, want: real)",
+                "    if got ~= want then",
+                '        show("MISMATCH " || n || ": " || real$unparse(got) || ", expected " ||',
+                "             real$unparse(want))",
+                "    end",
+                "    end rcheck",
                 "",
                 "b2s = proc (b: bool) returns (string)",
                 '    if b then return ("true") end',
