@@ -1036,7 +1036,22 @@ class Gen:
             inner["vars"].append(Var(k, "int", False, Interval(1, n)))
             self.signal_guards(inner, out, 2)
             self.block(inner, out, 2, 2, self.r.randint(1, 3))
-            self.line(out, 2, "yield (%s)" % self.result_values(inner, results))
+            if self.chance(0.5):
+                # The yielded values are computed first, so nothing in the
+                # block signals: a signal of the loop body in the caller is
+                # not the iterator's, and reaching this handler is a fault.
+                names = []
+                for t in results:
+                    v = self.fresh("yv")
+                    names.append(v)
+                    self.line(out, 2, "%s: %s := %s" % (v, t, self.result_values(inner, [t])))
+                o = self.fresh("o")
+                self.line(out, 2, "begin")
+                self.line(out, 3, "yield (%s)" % ", ".join(names))
+                self.line(out, 2, "end except others (%s: string): %s end" % (
+                    o, self.show('"MISMATCH %s handled " || %s' % (name, o))))
+            else:
+                self.line(out, 2, "yield (%s)" % self.result_values(inner, results))
             self.block(inner, out, 2, 1, self.r.randint(0, 2))
             self.absorb(env, inner)
             self.line(out, 1, "end")
