@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Generates a random, well-formed CLU program from a seed.
 
-usage: clugen.py SEED [--class safe|overflow]
+usage: clugen.py SEED [--class safe|overflow] [--gc-stress]
 
 The same seed and class give the same program; without --class, every
-third seed (SEED mod 3 = 2) is of the overflow class, the others safe.  The program prints what it
+third seed (SEED mod 3 = 2) is of the overflow class, the others safe.
+--gc-stress adds loops that make garbage, so that the collector runs often.  The program prints what it
 computes on the primary output: int and real arithmetic (which may divide by
 zero, and in the overflow class may overflow), strings, arrays, records,
 loops over the built-in and its own iterators, procedures that signal, and
@@ -127,8 +128,9 @@ class Routine:
 
 
 class Gen:
-    def __init__(self, seed, klass):
+    def __init__(self, seed, klass, gc_stress=False):
         self.r = random.Random(seed)
+        self.gc_stress = gc_stress
         self.seed, self.klass = seed, klass
         self.may_overflow = False
         self.routines = []
@@ -840,7 +842,7 @@ class Gen:
         kinds = ["decl_int", "decl_int", "set_int", "set_int", "show_int", "show_str",
                  "decl_str", "set_str", "show_real", "decl_real", "decl_arr", "arr_op",
                  "decl_cell", "cell_op", "decl_bool", "signal", "break", "own_bump", "exit", "return",
-                 "oracle", "swap", "proc_value"]
+                 "oracle", "swap", "proc_value", "churn"]
         kind = self.pick(kinds)
         ints = self.vars_of(env, "int", assignable=True)
         strs = self.vars_of(env, "string", assignable=True)
@@ -923,6 +925,15 @@ class Gen:
             args = ", ".join(vals[t]() for t in SIGNALS[s])
             self.line(out, indent, "if %s then signal %s%s end" % (
                 self.bool_expr(env, 1), s, "(%s)" % args if args else ""))
+        elif kind == "churn" and self.gc_stress and env["mult"] <= 10:
+            # Garbage, so that the collector runs while the program holds
+            # arrays, records, strings, owns and iterator states.
+            k, g = self.fresh("k"), self.fresh("g")
+            self.line(out, indent, "for %s: int in int$from_to(1, 300) do" % k)
+            self.line(out, indent + 1, "%s: array[int] := array[int]$fill(1, 200, %s)" % (g, k))
+            self.line(out, indent + 1, "%s[1] := string$size(int$unparse(%s) || \"junk\")" % (g, k))
+            self.line(out, indent, "end")
+            env["cost"] += env["mult"] * 20
         elif kind == "swap" and len(ints) >= 2:
             x, y = self.r.sample(ints, 2)
             self.line(out, indent, "%s, %s := %s, %s" % (x.name, y.name, y.name, x.name))
@@ -1170,12 +1181,13 @@ def main(argv):
         return 2
     seed = int(argv[1])
     klass = default_class(seed)
-    if len(argv) >= 4 and argv[2] == "--class":
-        klass = argv[3]
+    if "--class" in argv[2:-1]:
+        klass = argv[argv.index("--class") + 1]
     if klass not in ("safe", "overflow"):
         sys.stderr.write("clugen.py: class is safe or overflow\n")
         return 2
-    sys.stdout.buffer.write(Gen(seed, klass).program().encode("shift_jis"))
+    gen = Gen(seed, klass, "--gc-stress" in argv[2:])
+    sys.stdout.buffer.write(gen.program().encode("shift_jis"))
     return 0
 
 

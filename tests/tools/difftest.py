@@ -2,7 +2,7 @@
 """Differential runs of generated CLU programs.
 
 usage: difftest.py ROOT FIRST COUNT WORK [--keep DIR] [--jobs N]
-                   [--clang PATH] [--compare-only]
+                   [--clang PATH] [--c-optimize] [--gc-stress]
 
 For each seed FIRST .. FIRST+COUNT-1, clugen.py writes a program; the
 installed norva of ROOT compiles it without optimisation, with -O and with
@@ -131,7 +131,7 @@ def compare(results):
 
 
 def test_seed(args, compilers, seed):
-    gen = clugen.Gen(seed, clugen.default_class(seed))
+    gen = clugen.Gen(seed, clugen.default_class(seed), args.gc_stress)
     source = gen.program()
     name = "d%d" % seed
     work = os.path.join(args.work, name)
@@ -174,7 +174,8 @@ def keep(args, seed, source, klass, problems, results):
     with open(os.path.join(args.keep, "seed-%d.clu" % seed), "w", encoding="shift_jis") as f:
         f.write(source)
     with open(os.path.join(args.keep, "seed-%d.txt" % seed), "w") as f:
-        f.write("seed %d (%s): regenerate with clugen.py %d\n\n" % (seed, klass, seed))
+        f.write("seed %d (%s): regenerate with clugen.py %d%s\n\n" % (
+            seed, klass, seed, " --gc-stress" if args.gc_stress else ""))
         f.write("\n".join(problems) + "\n")
         for key, (status, out, err) in results.items():
             f.write("\n== %s: exit status %s\n" % (key, status))
@@ -190,6 +191,8 @@ def main():
     ap.add_argument("--keep")
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--clang", default=shutil.which("clang"))
+    ap.add_argument("--gc-stress", action="store_true",
+                    help="generate programs that make garbage (clugen.py --gc-stress)")
     ap.add_argument("--c-optimize", action="store_true",
                     help="also build each with both C compilers at -O2")
     args = ap.parse_args()
