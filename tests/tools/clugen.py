@@ -773,9 +773,12 @@ class Gen:
             if "rid" not in a and "rid" not in b:
                 text = "(rid(%s) / %s)" % (a, b)
             return text, None, "zero_divide"
-        v = single({"+": x + y, "-": x - y, "*": x * y, "/": x / y if y else 0}[kind])
-        if v != 0 and not 1e-30 < abs(v) < 1e30:
+        # The range is judged before rounding: a result below the smallest
+        # single rounds to zero, but the runtime signals underflow for it.
+        exact = {"+": x + y, "-": x - y, "*": x * y, "/": x / y if y else 0}[kind]
+        if exact != 0 and not 1e-30 < abs(exact) < 1e30:
             return None, None, None
+        v = single(exact)
         return text, v, None
 
     def stmt_real_oracle(self, out, indent):
