@@ -2,6 +2,7 @@
 // to the operation folders (fold_ops.cc).
 #include "const_eval.h"
 
+#include "expr_forms.h"
 #include "fold_ops.h"
 #include "specs.h"
 #include "type_print.h"
@@ -160,7 +161,7 @@ expr *e_expr(c_env &env, expr *e) {
 
 expr *e_expr1(c_env &env, expr *e) {
   if (is_unknown(e->typespec)) return e; // its error was reported
-  depth_guard level(check_depth);
+  expression_levels level;
   const exprabs *a = e->exprabs;
   switch (a->tag()) {
   case exprabs_tag::acons:

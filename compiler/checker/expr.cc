@@ -298,7 +298,7 @@ typespec *c_form(c_env &env, expr *e) {
 } // namespace
 
 typespec *c_expr(c_env &env, expr *e) {
-  depth_guard level(check_depth);
+  expression_levels level;
   typespec *t = c_form(env, e);
   e->typespec = t;
   return t;

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "c_env.h"
+#include "specs.h"
+
+#include "depth.h"
 
 namespace compiler {
 
@@ -15,6 +18,14 @@ typespec *c_selectcons(c_env &env, expr *node, scons *s);
 // checked already.
 seq<typespec *> c_invoke_from(c_env &env, invocation *inv, int32_t checked);
 typespec *c_xinvoke_from(c_env &env, invocation *inv, int32_t checked);
+
+// The nesting of one expression in the walks over expressions: three
+// levels of the tree (expr, exprabs and the form's record), as the other
+// walks count them (depth.h), so that the checker takes the trees the
+// dumper and the generator take.
+struct expression_levels {
+  depth_guard expr{check_depth}, form{check_depth}, record{check_depth};
+};
 
 // The interned sequence[t].
 typespec *sequence_of(c_env &env, typespec *t);

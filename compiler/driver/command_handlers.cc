@@ -212,6 +212,9 @@ void binsuf_execute(std::u16string_view typed, const arguments &args, object out
       valid = false;
     }
   }
+  // A generated file's name keeps at least one character before the '.'
+  // within a directory entry; a longer suffix leaves no name to cut to.
+  valid = valid && frontend::suffix_of(fn).size() <= (size_t)frontend::directory_entry_size() - 2;
   if (!valid) fail(typed, out, arg + u": bad format suffix");
   cmpvar::set_suffix(frontend::suffix_of(fn));
 }
@@ -238,6 +241,10 @@ void debug_execute(std::u16string_view typed, const arguments &args, object out)
 
 void dir_execute(std::u16string_view typed, const arguments &args, object out) {
   std::u16string dir = args.empty() ? u"" : args[0];
+  // No host directory holds the character with code 0: every later file
+  // name would fail to open.
+  if (dir.find(u'\0') != std::u16string::npos)
+    fail(typed, out, dir + u": bad format directory name");
   try {
     set_working_dir(dir);
   } catch (const clu::signal &s) {

@@ -152,6 +152,14 @@ std::optional<file_ref> final_output_name(file_name source, file_name temporary)
   return file_ref(frontend::make_file_name(dir, cut(name, room), suffix));
 }
 
+// An output name that is no file name (a name cut to end in '.') fails
+// the file; it does not end the session.
+const std::u16string bad_output_name = u"output failure: bad format file name";
+
+bool is_bad_format(const clu::signal &e) {
+  return e.is(frontend::sig_bad_format);
+}
+
 // Opens the file and readies the environments for it; throws open_failed
 // (reported already).  The result is the source stream.
 object reset_stuff(::stuffs &s, file_name fn) {
@@ -159,9 +167,17 @@ object reset_stuff(::stuffs &s, file_name fn) {
   object source = open_stream(fn, u"read", out);
   file_ref name = stream_name(source);
   frontend::put_line_quietly(out, status_word(s.mode) + u" " + frontend::host_path(name));
-  file_ref output = s.mode == pass_mode::compile
-                        ? file_ref(temporary_output_name(name))
-                        : file_ref(frontend::parse_file_name(frontend::nul_dev()));
+  file_ref output;
+  try {
+    output = s.mode == pass_mode::compile
+                 ? file_ref(temporary_output_name(name))
+                 : file_ref(frontend::parse_file_name(frontend::nul_dev()));
+  } catch (const clu::signal &e) {
+    if (!is_bad_format(e)) throw;
+    frontend::put_line_quietly(out, bad_output_name);
+    close_or_abort(source);
+    throw open_failed();
+  }
   // The include directive finds its files beside the source.
   s.input.set(source);
   s.id_string.clear();
@@ -341,9 +357,16 @@ bool place_output(::stuffs &s, file_name source, bool ok) {
     delete_file_quietly(temporary);
     return false;
   }
-  std::optional<file_ref> target = final_output_name(source, temporary);
-  if (!target) return true;
   object out = s.out.get();
+  std::optional<file_ref> target;
+  try {
+    target = final_output_name(source, temporary);
+  } catch (const clu::signal &e) {
+    if (!is_bad_format(e)) throw;
+    frontend::put_line_quietly(out, bad_output_name);
+    return false;
+  }
+  if (!target) return true;
   if (same_file(*target, source)) {
     frontend::put_line_quietly(out, u"output failure: output would replace the source");
     delete_file_quietly(temporary);
@@ -408,9 +431,19 @@ bool compile1(::stuffs &s, file_name fn) {
   file_ref name = stream_name(source);
   parser_reader reader(*s.penv, frontend::unparse(name));
   table_recorder tables(s, name);
-  bool ok = run_pass(s, reader, tables);
-  close_or_abort(source);
-  if (s.mode == pass_mode::compile) ok = place_output(s, name, ok);
+  bool ok;
+  if (s.mode == pass_mode::compile && same_file(s.genv->get_binfile(), name)) {
+    // The temporary output is the source itself (a source named with the
+    // temporary suffix, or a link to it there): writing it would destroy
+    // the source.
+    frontend::put_line_quietly(out, u"output failure: output would replace the source");
+    close_or_abort(source);
+    ok = false;
+  } else {
+    ok = run_pass(s, reader, tables);
+    close_or_abort(source);
+    if (s.mode == pass_mode::compile) ok = place_output(s, name, ok);
+  }
   frontend::put_line_quietly(out, u"time = " + elapsed_text(start, run_time(), 3));
   flush_quietly(out);
   return ok;
@@ -428,6 +461,18 @@ bool compile(pass_mode kind, const arguments &args, object out) {
   // A name that names no file (a bad name, an unreadable list file, a
   // wildcard that matches nothing) is reported and fails the command.
   if (problems.bad_name || problems.list_failed || problems.no_match) ok = false;
+  output_refs(s, out);
+  return ok;
+}
+
+bool compile_each(pass_mode kind, const std::vector<std::u16string> &files, object out) {
+  ::stuffs &s = setup_stuff(kind, out);
+  bool ok = true;
+  for (const std::u16string &name : files) {
+    file_ref fn = frontend::parse_file_name(name);
+    ok = compile1(s, fn) && ok;
+    fixup_refs(s);
+  }
   output_refs(s, out);
   return ok;
 }

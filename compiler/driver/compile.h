@@ -38,6 +38,10 @@ const suffix_list &default_suffixes(pass_mode kind);
 // every file succeeded (and every argument named files).
 bool compile(pass_mode kind, const arguments &args, object out);
 
+// One pass over the files named, each name taken as it stands (no list
+// file, wildcard or default suffix): the sources that make found.
+bool compile_each(pass_mode kind, const std::vector<std::u16string> &files, object out);
+
 // One file of the current pass.
 bool compile1(::stuffs &s, file_name fn);
 

@@ -150,14 +150,21 @@ std::vector<std::u16string> matching_entries(file_name dir, std::u16string_view 
 
 // The directories that a directory pattern matches, each with fn's name and
 // suffix matched in turn.
+// The files in fn's directory, taken as it stands, that its last part
+// matches.
+bool matching_in_directory(file_name fn, const file_body &body);
+
 bool matching_in_directories(file_name fn, const std::u16string &dir, const file_body &body) {
   file_name pattern = parsed_or_null(dir);
   if (!pattern) return false;
   const std::u16string name = name_of(fn), suffix = suffix_of(fn);
   bool matched = false;
+  // A matched directory is searched as it is: its own name may hold a '*',
+  // which is no pattern any more (taken as one, it was matched again
+  // without end).
   matching_file_names(pattern, [&](file_name d) {
     if (file_name inner = made_or_null(unparse(d), name, suffix))
-      matched |= matching_file_names(inner, body);
+      matched |= matching_in_directory(inner, body);
   });
   return matched;
 }
@@ -223,6 +230,13 @@ std::vector<file_ref> input_probes(file_name fn, const suffix_list &suffixes) {
 bool matching_file_names(file_name fn, const file_body &body) {
   const std::u16string dir = dir_of(fn);
   if (has_wildcard(dir)) return matching_in_directories(fn, dir, body);
+  return matching_in_directory(fn, body);
+}
+
+namespace {
+
+bool matching_in_directory(file_name fn, const file_body &body) {
+  const std::u16string dir = dir_of(fn);
   const std::u16string pattern = nondirectory(fn);
   if (!has_wildcard(pattern)) {
     bool exists = false;
@@ -245,6 +259,8 @@ bool matching_file_names(file_name fn, const file_body &body) {
   }
   return matched;
 }
+
+} // namespace
 
 bool match(std::u16string_view pattern, std::u16string_view text) {
   const size_t n = pattern.size();

@@ -92,6 +92,17 @@ input_spec check_files(std::u16string_view suffix) {
   return r;
 }
 
+// Whether the source that a Location key names is still there.
+bool source_exists(const std::u16string &key) {
+  if (key.empty()) return false;
+  try {
+    return frontend::file_exists(frontend::parse_file_name(key));
+  } catch (const clu::signal &e) {
+    if (!is_not_possible(e) && !e.is(frontend::sig_bad_format)) throw;
+    return false;
+  }
+}
+
 // The C file of a source: in the output directory, or beside the source.
 file_name c_file_of(file_name source) {
   const std::u16string &dir = cmpvar::dir();
@@ -99,13 +110,20 @@ file_name c_file_of(file_name source) {
                                   frontend::name_of(source), u"c");
 }
 
-strset check_targets(const file_stamp &env_date) {
+// The sources: those of CLU.xld when it exists, else *.clu.
+std::u16string sources_spec() {
   file_ref list = working_file(u"CLU.xld");
-  std::u16string spec = frontend::file_exists(list) ? u"@" + frontend::unparse(list) : u"*.clu";
+  return frontend::file_exists(list) ? u"@" + frontend::unparse(list) : u"*.clu";
+}
+
+strset check_targets(const file_stamp &env_date) {
   strset targets;
-  each_input(spec, u"clu", [&](file_name fn) {
+  each_input(sources_spec(), u"clu", [&](file_name fn) {
+    // The file system stamps times from a clock that ticks every few
+    // milliseconds: a source as old as its C file or the state may have
+    // been written just after them, so it counts as out of date.
     file_stamp source = modification_stamp(fn);
-    if (source > modification_stamp(c_file_of(fn)) || source > env_date)
+    if (source >= modification_stamp(c_file_of(fn)) || source >= env_date)
       targets.insert(frontend::unparse(fn));
   });
   return targets;
@@ -219,8 +237,11 @@ xref inverted(const xref &table) {
   return result;
 }
 
-bool make_compile(pass_mode kind, const arguments &args, object out) {
-  return compile(kind, args, out);
+// A pass of make.  From scratch its arguments are input specifications;
+// otherwise they are the names of sources that make found, which are
+// compiled as they stand (a source named "@x.clu" is no list file).
+bool make_compile(pass_mode kind, const arguments &args, object out, bool named) {
+  return named ? compile_each(kind, args, out) : compile(kind, args, out);
 }
 
 // The environment of the last make, which later passes of the run keep
@@ -317,15 +338,23 @@ void m_env::seed_basic_library(::stuffs &s) {
 m_env m_env::restore(::stuffs &s) {
   file_stamp equ_date, spc_date;
   m_env env = survey(s, equ_date, spc_date);
-  if (env.compile_files.empty() && equ_date < env.env_date && spc_date < env.env_date)
+  // Location and Depend come first: a source they do not describe, or one
+  // they name that is gone, leaves work to do whatever the times say.
+  env.location_ = xref_restore(env_fn(location_file));
+  env.depend_ = xref_restore(env_fn(depend_file));
+  env.add_undescribed_sources();
+  const strset sources = env.current_sources();
+  if (env.compile_files.empty() && equ_date < env.env_date && spc_date < env.env_date &&
+      !env.names_removed_source(sources))
     throw up_to_date();
-  file_ref location = env_fn(location_file), depend = env_fn(depend_file);
-  env.location_ = xref_restore(location);
-  env.depend_ = xref_restore(depend);
   file_ref library = env_fn(library_file);
   if (!run_internal(u"merge", {frontend::unparse(library)}, env.out.get())) throw not_possible();
-  env.from_scratch_ = equ_date > env.env_date;
+  // Changed equates invalidate everything; so does a changed
+  // specification file, whose modules' users Location does not tell and
+  // whose new specifications only a specs pass from scratch reads.
+  env.from_scratch_ = equ_date >= env.env_date || spc_date >= env.env_date;
   env.seed_basic_library(s);
+  env.drop_removed_sources(sources);
   if (env.from_scratch_) frontend::put_line_quietly(env.out.get(), u"\nMaking from scratch...\n");
   return env;
 }
@@ -354,11 +383,70 @@ bool m_env::dump() {
 }
 
 void m_env::set_location(file_name fn, const std::vector<std::u16string> &modules) {
-  std::u16string key = frontend::unparse(fn);
+  replace_modules(frontend::unparse(fn), modules);
+}
+
+void m_env::replace_modules(const std::u16string &key, const std::vector<std::u16string> &modules) {
   names before = location_.rem_refs(key);
   location_.add_refs(key, modules);
-  for (const std::u16string &m : before)
-    if (std::find(modules.begin(), modules.end(), m) == modules.end()) depend_.rem_refs(m);
+  for (const std::u16string &m : before) {
+    if (std::find(modules.begin(), modules.end(), m) != modules.end()) continue;
+    depend_.rem_refs(m);
+    dropped_.insert(m);
+  }
+}
+
+// A source that the state does not describe (Location has no entry for
+// it, or Depend none for a module Location gives it) compiles again
+// whatever its times: it was renamed with its C file, or the state was
+// damaged, and the users of its modules cannot be known otherwise.
+void m_env::add_undescribed_sources() {
+  each_input(sources_spec(), u"clu", [&](file_name fn) {
+    std::u16string key = frontend::unparse(fn);
+    bool described = location_.exists(key);
+    if (described)
+      for (const std::u16string &m : location_.peek_refs(key))
+        described = described && depend_.exists(m);
+    if (!described) compile_files.insert(key);
+  });
+}
+
+// The sources of the program: those of CLU.xld or *.clu, and the
+// specification files.
+strset m_env::current_sources() const {
+  strset names;
+  auto add = [&](file_name fn) { names.insert(frontend::unparse(fn)); };
+  each_input(sources_spec(), u"clu", add);
+  if (!specs_files.empty()) each_input(specs_files, u"spc", add);
+  return names;
+}
+
+bool m_env::names_removed_source(const strset &sources) const {
+  for (const std::u16string &key : location_.keys())
+    if (key != basic_key && !sources.count(key)) return true;
+  return false;
+}
+
+// A source that Location names but that is gone, or no longer among the
+// program's sources, defines nothing now.
+void m_env::drop_removed_sources(const strset &sources) {
+  for (const std::u16string &key : location_.keys())
+    if (key != basic_key && !sources.count(key)) {
+      replace_modules(key, {});
+      location_.rem_refs(key);
+    }
+}
+
+void m_env::forget_vanished() {
+  xref files_of = inverted(location_);
+  for (const std::u16string &m : dropped_) {
+    if (files_of.exists(m) && !files_of.peek_refs(m).empty()) continue;
+    try {
+      compiler::xlib::lookup(m)->forget_specs();
+    } catch (const compiler::not_found &) {
+    }
+    vanished_.insert(m);
+  }
 }
 
 void m_env::set_dependency(const std::u16string &module, const std::vector<std::u16string> &names) {
@@ -402,7 +490,7 @@ arguments m_env::get_check_args() const {
   // A specification's creation date holds whole seconds: one made in the
   // second the state was written may be newer than it, and counts as
   // changed (at worst a file is checked in vain).
-  strset changed;
+  strset changed = vanished_;
   for (const std::u16string &file : compile_files) {
     if (!location_.exists(file)) continue;
     for (const std::u16string &module : location_.peek_refs(file)) {
@@ -423,9 +511,12 @@ arguments m_env::get_check_args() const {
     // A user that no file defines (its generation failed) has nothing to
     // check: its own file is out of date and is compiled anyway.
     if (!files_of.exists(user)) continue;
+    // Location still names a source that was removed or renamed since:
+    // the user's file is the first one that is still there.
     names files = files_of.peek_refs(user);
-    if (files.empty() || compile_files.count(files.front())) continue;
-    result.insert(files.front());
+    auto file = std::find_if(files.begin(), files.end(), source_exists);
+    if (file == files.end() || compile_files.count(*file)) continue;
+    result.insert(*file);
   }
   return arguments(result.begin(), result.end());
 }
@@ -459,25 +550,30 @@ bool make(::stuffs &s, object out) {
   arguments merge = menv.get_merge_args();
   if (!merge.empty()) ok = run_internal(u"merge", merge, out);
   arguments ce = menv.get_ce_args();
-  if (ok && !ce.empty()) ok = make_compile(pass_mode::ce, ce, out);
-  if (ok) ok = make_compile(pass_mode::specs, menv.get_specs_args(), out);
-  const bool compiled = ok && make_compile(pass_mode::compile, menv.get_compile_args(), out);
-  bool result = compiled;
+  if (ok && !ce.empty()) ok = make_compile(pass_mode::ce, ce, out, false);
+  const bool named = !menv.is_from_scratch();
+  if (ok) ok = make_compile(pass_mode::specs, menv.get_specs_args(), out, named);
+  if (ok) menv.forget_vanished();
+  bool result = ok && make_compile(pass_mode::compile, menv.get_compile_args(), out, named);
   if (result && !s.undefined->entries().empty()) {
     put_undefs(s.undefined->keys(), out);
     result = false;
   }
   if (result) {
     arguments check = menv.get_check_args();
-    if (!check.empty()) result = make_compile(pass_mode::check, check, out);
+    if (!check.empty()) result = make_compile(pass_mode::check, check, out, true);
+    // A checked user may name a module that no source defines any more.
+    if (result && !s.undefined->entries().empty()) {
+      put_undefs(s.undefined->keys(), out);
+      result = false;
+    }
   }
-  // The state is saved when the next make can go on from it: after a make
-  // that succeeded, or one whose compile pass failed with no other file
-  // waiting to be checked (the failed files have no C file and are
-  // compiled again).  After a failed check or undefined modules the C
-  // files look up to date while they are not, so nothing is saved and the
+  // The state is saved only after a make that succeeded.  After a failed
+  // compile, a failed check or undefined modules the C files look up to
+  // date while they are not (a file that fails to compile keeps its old C
+  // file, which may be newer than the source), so nothing is saved and the
   // next make repeats the work.
-  if (ok && (result || (!compiled && menv.get_check_args().empty()))) menv.dump();
+  if (result) menv.dump();
   frontend::put_line_quietly(out, result ? u"All C files are up to date." : u"*** Stop.");
   return result;
 }

@@ -12,10 +12,14 @@
 //
 // Times are compared to the nanosecond where the file system keeps them,
 // so a source edited within the second its C file was written is still
-// seen as changed.  The state is written only when the next make may trust
+// seen as changed; one with the very time of its C file or of the state
+// (the file system's clock ticks every few milliseconds) counts as newer.
+// The state is written only when the next make may trust
 // it: Depend is removed first and written last, each file goes to a
-// temporary that is renamed onto it, and a make whose check of dependent
-// files failed saves nothing, so the next make repeats the work.
+// temporary that is renamed onto it, and a make that failed saves nothing,
+// so the next make repeats the work.  A source that the state does not
+// describe (no Location entry, or no Depend entry for one of its modules)
+// compiles again whatever its times.
 #pragma once
 
 #include "command.h"
@@ -94,6 +98,11 @@ public:
   arguments get_compile_args() const;
   arguments get_check_args() const;
 
+  // The modules that no source defines any more (removed from their file,
+  // or their file removed) lose their specifications, so that their users,
+  // which the check pass takes as changed, see them undefined.
+  void forget_vanished();
+
   bool is_from_scratch() const { return from_scratch_; }
   const xref &location() const { return location_; }
   const xref &depend() const { return depend_; }
@@ -103,9 +112,17 @@ private:
   // The dates and inputs that restore and create share.
   static m_env survey(::stuffs &s, file_stamp &equ_date, file_stamp &spc_date);
   void seed_basic_library(::stuffs &s);
+  strset current_sources() const;
+  void drop_removed_sources(const strset &sources);
+  void add_undescribed_sources();
+  bool names_removed_source(const strset &sources) const;
+  void replace_modules(const std::u16string &key, const std::vector<std::u16string> &modules);
 
   std::u16string ce_files, merge_files, specs_files;
   strset compile_files;
+  // The modules that a file no longer defines, and those of them that no
+  // file defines.
+  strset dropped_, vanished_;
   // The latest modification time of the state files, and its date to the
   // second (what specification creation dates are compared with).
   file_stamp env_date;

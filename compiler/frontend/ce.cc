@@ -11,6 +11,10 @@ namespace compiler {
 namespace {
 
 constexpr int32_t table_size = 300;
+// The type table holds every type of a compilation, tens of thousands in
+// a large file: it gets more buckets than the others, and a hash of its
+// own (type_table_hash).
+constexpr int32_t type_table_size = 16381;
 
 // The mathematical modulo into 0..n-1.
 int32_t modulo(int64_t x, int32_t n) {
@@ -137,6 +141,101 @@ int32_t hash_typeabs(const typeabs *a, int32_t n) {
   return modulo(hash_form(a, n), n);
 }
 
+namespace {
+
+// ---- the type table's hash ----
+//
+// hash_typeabs sums codes and ids: the names of a large program's modules
+// (p1, p2, ...) and their instances then fall into a few dozen values, and
+// every idn type of one spelling (each module's formal "t") into one.  The
+// table's hash mixes the same components instead, and takes an idn type
+// by its identifier node: types are interned while similarity is strict,
+// where two idn types are one exactly when they hold the same node.  Equal
+// structures still hash alike, which is all the table needs.
+
+uint64_t mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  return h;
+}
+
+uint64_t text_mix(uint64_t h, const text &s) {
+  uint64_t f = 1469598103934665603ull; // FNV-1a
+  for (char16_t c : s) f = (f ^ c) * 1099511628211ull;
+  return mix(h, f);
+}
+
+uint64_t unit_mix(uint64_t h, const du *d) {
+  return text_mix(h, d->name);
+}
+
+uint64_t exprs_mix(uint64_t h, const seq<expr *> &list) {
+  for (const expr *e : list) {
+    const exprabs *a = e->exprabs;
+    if (a->is_type_expr()) {
+      h = mix(h, (uint64_t)id_of(a->as_type_expr()));
+    } else if (a->is_int_lit()) {
+      h = mix(h, (uint64_t)(uint32_t)a->as_int_lit());
+    } else if (a->is_string_lit()) {
+      h = text_mix(h, a->as_string_lit());
+    } else {
+      h = mix(h, 0);
+    }
+  }
+  return h;
+}
+
+uint64_t form_mix(const typeabs *a) {
+  uint64_t h = mix(0, (uint64_t)a->tag());
+  switch (a->tag()) {
+  case typeabs_tag::unknown:
+  case typeabs_tag::type:
+  case typeabs_tag::cvt:
+  case typeabs_tag::any:
+    return h;
+  case typeabs_tag::idn:
+    return mix(h, static_cast<uint64_t>(reinterpret_cast<std::uintptr_t>(a->as_idn())));
+  case typeabs_tag::cluster:
+    return exprs_mix(unit_mix(h, a->as_cluster()->du), a->as_cluster()->parms);
+  case typeabs_tag::select:
+    h = unit_mix(h, a->as_select()->du);
+    for (const fieldspec *f : a->as_select()->sel_fields) {
+      h = mix(text_mix(h, f->sel), (uint64_t)id_of(f->type));
+    }
+    return h;
+  case typeabs_tag::apply: {
+    const applytype *p = a->as_apply();
+    h = unit_mix(h, p->du);
+    for (const typespec *t : p->args) h = mix(h, (uint64_t)id_of(t));
+    h = mix(h, 0xA5);
+    for (const typespec *t : p->vals) h = mix(h, (uint64_t)id_of(t));
+    return h;
+  }
+  case typeabs_tag::other: {
+    const othertype *o = a->as_other();
+    h = mix(h, (uint64_t)o->tag());
+    switch (o->tag()) {
+    case othertype_tag::instance:
+      return exprs_mix(unit_mix(h, o->as_instance()->du), o->as_instance()->parms);
+    case othertype_tag::op:
+      return text_mix(mix(h, (uint64_t)id_of(o->as_op()->type)), o->as_op()->name);
+    case othertype_tag::result:
+      return mix(h, (uint64_t)id_of(o->as_result()));
+    }
+    throw_wrong_tag("othertype", "(none)");
+  }
+  case typeabs_tag::xname:
+  case typeabs_tag::xsel:
+    throw clu::failure(u"illegal_typespec");
+  }
+  throw_wrong_tag("typeabs", "(none)");
+}
+
+int32_t type_table_hash(typeabs *const &a, int32_t n) {
+  return (int32_t)(form_mix(a) % (uint64_t)n);
+}
+
+} // namespace
+
 // ---- the entries' store ----
 
 ce::entry *ce::entry_store::make(int32_t state, idnkind *kind) {
@@ -168,7 +267,7 @@ void ce::release(entry *e) {
 
 ce::ce()
     : ids_(table_size, string_hash, string_equal),
-      types_(table_size, hash_typeabs,
+      types_(type_table_size, type_table_hash,
              [](typeabs *const &a, typeabs *const &b) { return similar(a, b); }),
       dus_(table_size, hash_du, [](du *const &a, du *const &b) { return similar(a, b); }),
       unknown_kind_(idnkind::make_unknown()), local_entry_{0, unknown_kind_} {

@@ -30,9 +30,16 @@ object open_istream(file_name f, const char *mode) {
 }
 
 // The dump's temporary: f's directory and name with the suffix "_l_" and
-// no other part, whatever f's suffix.
+// no other part, whatever f's suffix.  A name that takes no suffix (".",
+// "..", one ending in '.') gives no temporary, and the dump is not
+// possible.
 file_name temporary_of(file_name f) {
-  return frontend::make_file_name(frontend::dir_of(f), frontend::name_of(f), u"_l_");
+  try {
+    return frontend::make_file_name(frontend::dir_of(f), frontend::name_of(f), u"_l_");
+  } catch (const clu::signal &e) {
+    if (!e.is(frontend::sig_bad_format)) throw;
+    throw clu::not_possible(u"bad format file name");
+  }
 }
 
 // Reads the whole file and closes it, also when reading fails (the
@@ -107,6 +114,10 @@ file_name dump(file_name f) {
   std::vector<lib_entry> entries = dumpable_entries();
   if (entries.empty()) throw clu::not_possible(u"nothing to dump");
   file_name temp = temporary_of(f);
+  // Written in place, a file that has the temporary's own name would be
+  // lost to a failed dump.
+  if (frontend::unparse(temp) == frontend::unparse(f))
+    throw clu::not_possible(u"the library file would be its own temporary");
   object s = open_istream(temp, "write");
   try {
     write_library(norva::istream_of(s), entries);

@@ -171,10 +171,35 @@ TEST_F(library, AFailedEncodingLeavesTheOldFileAndNoTemporary) {
   EXPECT_FALSE(frontend::file_exists(fn(path("old._l_"))));
 }
 
+// A target with the temporary's suffix would be written in place, and a
+// failed dump (here, a type the encoder refuses) would lose it: the dump
+// is refused and the file kept.
+TEST_F(library, ADumpToTheTemporarysOwnNameIsRefused) {
+  typespec *t = instance("int");
+  for (int i = 0; i < max_tree_depth; i++)
+    t = type_of(typeabs::make_other(othertype::make_result(t)));
+  install(unit("deep"), duspecs::make_apply(new_node<applyinfo>(seq<idn *>{}, t)));
+  write_file(path("old._l_"), {5, 6});
+  EXPECT_EQ(outcome([&] { dump_to(path("old._l_")); }),
+            "not_possible: the library file would be its own temporary");
+  EXPECT_EQ(file_bytes(path("old._l_")), (bytes{5, 6}));
+}
+
 TEST_F(library, ADumpIntoADirectoryThatIsNotThereTouchesNothing) {
   install(unit("q"), small_proc());
   EXPECT_EQ(outcome([&] { dump_to(path("no/such/x.lib")); }),
             "not_possible: No such file or directory");
+}
+
+// A name that takes no suffix has no temporary: the dump is not possible,
+// and it writes nothing.
+TEST_F(library, ADumpToANameThatTakesNoSuffixIsNotPossible) {
+  install(unit("q"), small_proc());
+  for (const char *name : {"x.", ".", ".."}) {
+    EXPECT_EQ(outcome([&] { dump_to(path(name)); }), "not_possible: bad format file name") << name;
+  }
+  EXPECT_FALSE(frontend::file_exists(fn(path("x."))));
+  EXPECT_FALSE(frontend::file_exists(fn(path("x._l_"))));
 }
 
 TEST_F(library, DumpReturnsItsFileName) {

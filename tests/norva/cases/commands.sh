@@ -30,3 +30,15 @@ typed 'optimize t' 'optimize T' 'optimize s' 'optimize f' 'optimize' 'optimize x
 
 note "a command line of several commands: each runs, the line fails when one does"
 typed 'debug; foo # allow, maybe; optimize'
+
+note "a directory name holding the character with code 0 (shown as @) is refused"
+file a.clu <<'CLU'
+a = proc ()
+end a
+CLU
+printf 'bindir a\000b\ndir a\000b\nparse a\n' >typed.txt
+echo '$ norva'
+tr '\000' @ <typed.txt | sed 's/^/> /'
+command norva <typed.txt >said.txt
+echo "[exit $?]"
+tr '\000' @ <said.txt

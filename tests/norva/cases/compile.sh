@@ -66,6 +66,21 @@ typed 'binsuf _b_' 'compile two' 'binsuf *' 'compile two' 'binsuf' 'bindir out' 
 files
 rm -r two out
 
+note "a suffix that leaves room for one character of the name is taken, a longer one refused"
+fits=$(printf '%253s' '' | tr ' ' y)
+typed "binsuf $fits" 'compile two' "binsuf y$fits" 'compile two'
+files
+rm t.$fits
+
+note "a name cut to end in '.' names no file: the file fails, the temporary stays, the session goes on"
+a250=$(printf '%250s' '' | tr ' ' a)
+a240=$(printf '%240s' '' | tr ' ' a)
+cp two.clu "$a250.b.c"
+cp two.clu "$a240.b.c"
+typed "compile $a250.b.c" 'binsuf yyyyyyyyyyyyy' "compile $a240.b.c" 'binsuf' 'compile two'
+files
+rm "$a250.b.c" "$a240.b.c" "$a240.b._b_" two.c
+
 note "an output name equal to the source is refused; the source stays as it was"
 cp two.clu x.c
 cp two.clu keep.c
@@ -75,6 +90,16 @@ typed 'binsuf clu' 'compile two' 'binsuf' 'bindir .' 'binsuf c' 'compile keep.c'
 cmp -s two.clu keep.c && echo "keep.c unchanged"
 files
 rm x.c keep.c
+
+note "a source that is its own temporary output is refused and stays as it was"
+cp two.clu x._b_
+norva -c x._b_
+cmp -s two.clu x._b_ && echo "x._b_ unchanged"
+ln -s two.clu two._b_
+norva -c two.clu
+cmp -s two.clu x._b_ && echo "two.clu unchanged"
+files
+rm x._b_ two._b_
 
 note "an output that cannot be renamed into place: the temporary stays, the file fails"
 mkdir two.c

@@ -60,6 +60,12 @@ norva -h >help.txt
 sed -n 1,3p help.txt
 echo ...
 tail -n 2 help.txt
+note "the options that take a value, written as the help shows them, are taken"
+command norva -h | grep -oE -e '(--[a-z-]+|-[a-zA-Z])[ =](dir|file|n)\b' | sed 's/dir$/d/; s/file$/f/; s/n$/2/' |
+  while read -r form; do
+    # shellcheck disable=SC2086 # the form's words
+    norva -n $form
+  done
 copy_root r
 rm r/lib/norva.hlp
 with_root "$PWD/r" -h

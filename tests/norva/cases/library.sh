@@ -37,5 +37,5 @@ typed 'merge cut' 'merge text' 'merge empty' 'unmerge cut' 'merge my' 'specs use
 
 note "dump's file name"
 mkdir dir.lib
-typed 'specs shapes' 'dump dir.lib' 'dump sub/x' 'dump x.y'
+typed 'specs shapes' 'dump dir.lib' 'dump sub/x' 'dump x.y' 'dump x.' 'dump ..' 'debug'
 files

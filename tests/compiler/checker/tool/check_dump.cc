@@ -3,7 +3,8 @@
 //   check_dump <basic.spc> <file>...
 //
 // Reads the basic library as the base (check_run.h), then runs over each
-// file the specs pass and the check pass, as specs_check -t does, and
+// file the specs pass and, unless its name ends in ".spc" (an interface
+// file, which later files use), the check pass, as specs_check does, and
 // writes on the primary output the messages of both passes and, after
 // each definition the check pass checked, the line
 //   definition <n>: <module>
@@ -32,13 +33,13 @@ bool run_file(check_run::objects &o, const std::u16string &path, object out, pas
     return false;
   }
   int32_t n = 0;
-  auto dump_definition = [&](definition *d) {
+  auto dump_definition = [&](definition *d, bool) {
     idn *name = module_idn(d);
     text line = u"definition " + to_text(std::to_string(++n)) + u": ";
     frontend::put_line_quietly(out, line + (name ? name->str : text(u"equates")));
     frontend::put_string_quietly(out, to_text(dump(d)));
   };
-  std::function<void(definition *)> seen;
+  check_run::seen_function seen;
   if (mode == pass_mode::check) seen = dump_definition;
   return check_run::run_pass(o, input, path, out, mode, seen).ok;
 }
@@ -54,7 +55,7 @@ extern "C" int AFstart__up(void) {
     check_run::objects &o = check_run::start(args[0], out, &ok);
     for (std::size_t k = 1; k < args.size(); k++) {
       ok = run_file(o, args[k], out, pass_mode::specs) && ok;
-      ok = run_file(o, args[k], out, pass_mode::check) && ok;
+      if (!args[k].ends_with(u".spc")) ok = run_file(o, args[k], out, pass_mode::check) && ok;
     }
     frontend::flush(out);
     if (!ok) throw clu::failure(u"");

@@ -8,8 +8,9 @@
 // environments and the central record; it reads the basic library through
 // the specs pass and keeps it as the base.  run_pass() then runs one pass
 // over a source stream from that base: the messages go to `out`, each
-// definition is handed to `seen` after it was checked, and the result is
-// whether the pass succeeded.  Description units live for the process, so
+// definition is handed to `seen` after it was checked, with whether it was
+// checked with an error level below 2, and the result is whether the pass
+// succeeded.  Description units live for the process, so
 // what a specs pass installs stays installed for the passes after it.
 #pragma once
 
@@ -34,13 +35,31 @@ namespace check_run {
 
 using namespace compiler;
 
-// The parser over the current source; each definition goes to `seen`.
+using seen_function = std::function<void(definition *, bool ok)>;
+
+// The units a pass referred to without specifications, and the users;
+// whether the last definition recorded was checked clean enough.
+class undefined_table : public reference_recorder {
+public:
+  std::map<text, std::set<text>> refs;
+  bool recorded = false, last_ok = false;
+  void record(const checked_definition &c, bool) override {
+    for (const du *u : c.undefined) refs[u->get_unique()].insert(c.user);
+    recorded = true;
+    last_ok = c.ok;
+  }
+  void installed(const text &) override {}
+};
+
+// The parser over the current source; each definition goes to `seen` when
+// the next is asked for.
 class parser_reader : public definition_reader {
 public:
-  parser_reader(p_env &penv, text name, std::function<void(definition *)> seen)
-      : penv_(penv), name_(std::move(name)), seen_(std::move(seen)) {}
+  parser_reader(p_env &penv, text name, undefined_table &table, seen_function seen)
+      : penv_(penv), name_(std::move(name)), table_(table), seen_(std::move(seen)) {}
   std::optional<parsed> next() override {
-    if (last_ && seen_) seen_(last_);
+    if (last_ && seen_) seen_(last_, table_.recorded && table_.last_ok);
+    table_.recorded = false;
     last_ = p_definition(penv_);
     if (!last_) return std::nullopt;
     int32_t level = penv_.get_err();
@@ -60,18 +79,9 @@ public:
 private:
   p_env &penv_;
   text name_;
-  std::function<void(definition *)> seen_;
+  undefined_table &table_;
+  seen_function seen_;
   definition *last_ = nullptr;
-};
-
-// The units a pass referred to without specifications, and the users.
-class undefined_table : public reference_recorder {
-public:
-  std::map<text, std::set<text>> refs;
-  void record(const checked_definition &c, bool) override {
-    for (const du *u : c.undefined) refs[u->get_unique()].insert(c.user);
-  }
-  void installed(const text &) override {}
 };
 
 struct objects {
@@ -92,12 +102,14 @@ inline date date_of_source(object input) {
 
 struct pass_result {
   bool ok;
+  bool failed = false; // ended with an internal failure ("failure: ...")
   undefined_table undefined;
 };
 
-// One pass over the source stream (closed afterwards), from the base.
-inline pass_result run_pass(objects &o, object input, const text &name, object out,
-                            pass_mode mode, std::function<void(definition *)> seen = nullptr) {
+// One pass over the source stream (closed afterwards), from the base; in
+// extended syntax from the start when `extend`.
+inline pass_result run_pass(objects &o, object input, const text &name, object out, pass_mode mode,
+                            seen_function seen = nullptr, bool extend = false) {
   ::stuffs &s = o.s;
   s.out.set(out);
   s.mode = mode;
@@ -107,8 +119,9 @@ inline pass_result run_pass(objects &o, object input, const text &name, object o
   s.modules.clear();
   s.penv->reset(*s.ce, input, out);
   s.cenv->reset(*s.ce, out);
-  parser_reader reader(*s.penv, name, std::move(seen));
+  if (extend) s.penv->hack();
   pass_result r;
+  parser_reader reader(*s.penv, name, r.undefined, std::move(seen));
   try {
     r.ok = mode == pass_mode::specs ? do_specs(s, reader, r.undefined, date_of_source(input))
                                     : do_check(s, reader, r.undefined);
@@ -116,10 +129,12 @@ inline pass_result run_pass(objects &o, object input, const text &name, object o
   } catch (const clu::signal &e) {
     frontend::put_line_quietly(out, u"failure: " + e.message());
     r.ok = false;
+    r.failed = true;
   } catch (const std::exception &e) {
     std::string what = e.what();
     frontend::put_line_quietly(out, u"failure: " + text(what.begin(), what.end()));
     r.ok = false;
+    r.failed = true;
   }
   frontend::close(input);
   return r;

@@ -59,7 +59,7 @@ checked check(const std::string &source) {
       check_run::run_pass(o, string_input(source), u"source.clu", out, pass_mode::specs);
   checked c;
   c.ok = check_run::run_pass(o, string_input(source), u"source.clu", out, pass_mode::check,
-                             [&](definition *d) {
+                             [&](definition *d, bool) {
                                if (idn *i = module_idn(d)) c.defs[narrow(i->str)] = d;
                              })
              .ok &&

@@ -368,9 +368,10 @@ int AFstart__up()
     {
       object LVa= 0;
       object LVb= 0;
-      for (t1 = (*((itertype) LVit))(TRUE, &t2, 2);
-           t1 == YIELD;
-           t1 = (*((itertype) LVit))(FALSE, &t2, 0))
+      t1 = LVit;
+      for (t2 = (*((itertype) t1))(TRUE, &t3, 2);
+           t2 == YIELD;
+           t2 = (*((itertype) t1))(FALSE, &t3, 0))
         {
 	  LVa = retval_area[0];
 	  LVb = retval_area[1];
@@ -382,8 +383,8 @@ int AFstart__up()
 	        }
 	    }
         }
-      free(t2);
-      if (t1 == SIG)
+      free(t3);
+      if (t2 == SIG)
         {
 	  goto except0;
         }
