@@ -58,6 +58,8 @@ void c_env::reset(ce &env, object stream) {
   line_ = 0;
   scope_marks_.clear();
   saved_kinds_.clear();
+  unscoped_bad_.clear();
+  global_bindings_.clear();
   vars_ = nullptr;
   externals_.clear();
   undefined_.clear();
@@ -90,6 +92,14 @@ void c_env::unhack() {
 void c_env::end_reset(bool equates) {
   err_level_ = 0;
   reported_.clear();
+  for (idn *i : unscoped_bad_) i->kind = unknown_kind();
+  unscoped_bad_.clear();
+  // A module named by one definition (one without specifications too) is
+  // no binding for the next, which may declare the name for itself.
+  for (const saved_kind &b : global_bindings_) {
+    if (b.name->kind == b.kind) b.name->kind = unknown_kind();
+  }
+  global_bindings_.clear();
   ce_->reset_entries(equates);
 }
 

@@ -257,6 +257,13 @@ private:
   exception *implicit_failure_;
   bool hacked_ = false;
   std::vector<saved_kind> saved_kinds_;
+  // Names made bad outside every scope (a top-level equate): unknown again
+  // when the definition ends.
+  std::vector<idn *> unscoped_bad_;
+  // Names bound by a lookup in the module library, with the kind they were
+  // given: the binding ends with the definition unless the name was bound
+  // anew since (the module's own name).
+  std::vector<saved_kind> global_bindings_;
   int32_t line_ = 0;
   std::vector<loop> loops_; // innermost last
   du *module_;

@@ -107,7 +107,11 @@ void c_env::lookup2(idn *i, lookup_context context) {
     err(u"use of '" + i->str + u"' outside scope of declaration");
     // Bad until the current scope ends: a later declaration of the name
     // (and the next definition) must not find it bound.
-    save(i);
+    if (scope_marks_.empty()) {
+      unscoped_bad_.push_back(i);
+    } else {
+      save(i);
+    }
     i->kind = idnkind::make_constant(get_bad_expr());
     return;
   }
@@ -120,6 +124,7 @@ void c_env::lookup2(idn *i, lookup_context context) {
   mspecs *cached = d->get_mspecs();
   if (cached->is_specs() && !cached->as_specs()->is_none()) externals_.push_back(i);
   i->kind = kind;
+  global_bindings_.push_back({i, kind});
 }
 
 } // namespace compiler

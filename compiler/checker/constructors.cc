@@ -191,25 +191,35 @@ typespec *c_selectcons(c_env &env, expr *node, scons *s) {
     return c_scons_sugar(env, node, s);
   }
   std::vector<bool> seen((std::size_t)fields.size(), false);
+  std::vector<scons_field *> checked;
+  bool split = false;
   for (scons_field *f : s->fields) {
     env.set_line(f->line);
     typespec *actual = c_expr(env, f->value);
-    bool wrapped = false;
+    std::vector<bool> wrap;
     for (const text &name : f->names) {
       typespec *expected = c_sel(env, fields, seen, name);
-      switch (mismatch(expected, actual)) {
-      case mismatch_result::yes:
-        env.errt(u"value of '" + name + u"' field", expected, actual);
-        break;
-      case mismatch_result::anyize:
-        if (!wrapped) f->value = anyize_of(env, f->value);
-        wrapped = true;
-        break;
-      case mismatch_result::no:
-        break;
+      mismatch_result m = mismatch(expected, actual);
+      if (m == mismatch_result::yes) env.errt(u"value of '" + name + u"' field", expected, actual);
+      wrap.push_back(m == mismatch_result::anyize);
+    }
+    if (std::find(wrap.begin(), wrap.end(), true) == wrap.end()) {
+      checked.push_back(f);
+    } else if (std::find(wrap.begin(), wrap.end(), false) == wrap.end()) {
+      f->value = anyize_of(env, f->value);
+      checked.push_back(f);
+    } else {
+      // One value for fields of type any and fields of its own type: only
+      // the former take it converted, so each name gets a field of its own
+      // (in order: the value is computed once for each name anyway).
+      for (std::size_t k = 0; k < wrap.size(); k++) {
+        expr *v = wrap[k] ? anyize_of(env, f->value) : f->value;
+        checked.push_back(new_node<scons_field>(f->line, seq<text>{f->names[(int32_t)k]}, v));
       }
+      split = true;
     }
   }
+  if (split) s->fields = seq<scons_field *>(checked);
   if (std::find(seen.begin(), seen.end(), false) != seen.end()) {
     env.err(u"fields missing in record/struct constructor: " + missing_fields(fields, seen));
   }

@@ -134,6 +134,9 @@ applyinfo *c_apply_specs(c_env &env, applydefn *a) {
   env.eval_parms(a->parms, a->equates);
   seq<idn *> formals = c_parameters(a->parms);
   env.eval_equates();
+  // The equates were evaluated at their own lines: the header's messages
+  // are the header's.
+  env.set_line(a->start_line);
   c_decllist(env, a->args);
   a->vals = c_typelist(env, a->vals);
   c_exceptionlist(env, a->signals);
@@ -152,6 +155,7 @@ void c_apply_main(c_env &env, applydefn *a, const seq<idn *> &formals) {
   env.begin_scope();
   c_push_parms(env, a->parms, formals);
   env.begin_recheck(has_parms);
+  env.set_line(a->start_line);
   c_decllist(env, a->args);
   a->vals = c_typelist(env, a->vals);
   c_exceptionlist(env, a->signals);
@@ -265,6 +269,7 @@ opspec *c_oper_specs(c_env &env, applydefn *op) {
   env.eval_parms(op->parms, op->equates);
   seq<idn *> formals = c_parameters(op->parms);
   env.eval_equates();
+  env.set_line(op->start_line);
   seq<typespec *> args = c_decllist1(env, op->args);
   seq<typespec *> vals = c_typelist1(env, op);
   seq<exception *> signals = c_exceptionlist1(env, op->signals);
@@ -275,13 +280,17 @@ opspec *c_oper_specs(c_env &env, applydefn *op) {
   return new_node<opspec>(new_node<applyinfo>(formals, op->type), op->idn->str, reqs);
 }
 
-void c_apply_main1(c_env &env, applydefn *op, const seq<idn *> &formals) {
-  bool has_parms = !op->parms.empty();
+// The header is rechecked when it has parameters of its own or its
+// cluster's: the instances it names are checked against the requirements
+// in force, which the specification pass could not look up.
+void c_apply_main1(c_env &env, applydefn *op, const seq<idn *> &formals, bool cluster_parms) {
+  bool has_parms = cluster_parms || !op->parms.empty();
   env.set_line(op->start_line);
   env.set_varlist(vars_of(op));
   env.begin_scope();
   c_push_parms(env, op->parms, formals);
   env.begin_recheck(has_parms);
+  env.set_line(op->start_line);
   seq<typespec *> args = c_decllist1(env, op->args);
   seq<typespec *> vals = c_typelist1(env, op);
   seq<exception *> signals = c_exceptionlist1(env, op->signals);
@@ -321,7 +330,7 @@ void c_oper_main(c_env &env, applydefn *op, const typeinfo *ti) {
   for (const opspec *o : ti->opers) {
     if (o->name != op->idn->str) continue;
     c_add_requires(o->reqs);
-    c_apply_main1(env, op, o->info->parms);
+    c_apply_main1(env, op, o->info->parms, !ti->parms.empty());
     c_rem_requires(o->reqs);
     return;
   }
@@ -414,6 +423,7 @@ type_specs c_type_specs(c_env &env, typedefn *t, du *d) {
   t->up_type = c_up_type(env, d, formals);
   env.set_up_type(t->up_type);
   env.eval_equates();
+  env.set_line(t->start_line);
   t->down_type = c_down_type(env, t);
   env.set_down_type(t->down_type);
   c_restrictlist(env, t->where);
