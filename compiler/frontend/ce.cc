@@ -358,12 +358,19 @@ void ce::canonicalise_du(typeabs *a) {
 }
 
 du *ce::add_du(du *d) {
+  auto known = du_names_.find(d->name);
+  if (known != du_names_.end()) return known->second;
   return or_failure([&] {
-    if (dus_.exists(d)) return dus_.get_pair(d).key;
     du *canonical = xlib::get_du(d->name);
     dus_.bind(canonical, true);
+    du_names_.emplace(canonical->name, canonical);
     return canonical;
   });
+}
+
+void ce::index_dus() {
+  du_names_.clear();
+  for (const auto &e : dus_.elements()) du_names_.emplace(e.key->name, e.key);
 }
 
 std::vector<du *> ce::all_dus() {
@@ -460,7 +467,10 @@ void ce::back_to_base(bool drop_added_units) {
   // unit enters no table when its specification is interned, and a cache
   // left behind would hold types whose ids were just cleared.
   for (du *d : du::all()) d->set_mspecs(no_mspecs());
-  if (drop_added_units) dus_.cond_flush([](bool added) { return added; });
+  if (drop_added_units) {
+    dus_.cond_flush([](bool added) { return added; });
+    index_dus();
+  }
   next_id_ = kept_id_ + 1;
 }
 

@@ -13,9 +13,9 @@
 // The table is a table[string, token] of 16,381 buckets under a hash of
 // its own (FNV-1a of the codes; nothing walks the table in order).  Every
 // binding replaces an earlier one of the same word.  The words met last
-// are also kept in a cache in front of it (one word a slot): a word in the cache is bound to the cached token in the
-// table, since every change of a binding goes through add_token, which
-// updates the word's slot, or drops identifiers, which empties the cache.
+// are also kept in a cache in front of it (one word a slot): a word in the cache is bound to the
+// cached token in the table, since every change of a binding goes through add_token, which updates
+// the word's slot, or drops identifiers, which empties the cache.
 #pragma once
 
 #include "table.h"
