@@ -14,7 +14,7 @@ constexpr int32_t table_size = 300;
 // The type table holds every type of a compilation, tens of thousands in
 // a large file: it gets more buckets than the others, and a hash of its
 // own (type_table_hash).
-constexpr int32_t type_table_size = 16381;
+constexpr int32_t type_table_size = 65521;
 
 // The mathematical modulo into 0..n-1.
 int32_t modulo(int64_t x, int32_t n) {
