@@ -362,7 +362,14 @@ du *ce::add_du(du *d) {
   if (known != du_names_.end()) return known->second;
   return or_failure([&] {
     du *canonical = xlib::get_du(d->name);
-    dus_.bind(canonical, true);
+    // The index holds every unit of the table: a unit of this name is not
+    // in it.  (One the module library gives under another name may be,
+    // and bind then refuses it.)
+    if (canonical->name == d->name) {
+      dus_.bind_unbound(canonical, true);
+    } else {
+      dus_.bind(canonical, true);
+    }
     du_names_.emplace(canonical->name, canonical);
     return canonical;
   });
