@@ -14,7 +14,7 @@ constexpr int32_t table_size = 300;
 // The type table holds every type of a compilation, tens of thousands in
 // a large file: it gets more buckets than the others, and a hash of its
 // own (type_table_hash).
-constexpr int32_t type_table_size = 16381;
+constexpr int32_t type_table_size = 65521;
 
 // The mathematical modulo into 0..n-1.
 int32_t modulo(int64_t x, int32_t n) {
@@ -358,12 +358,26 @@ void ce::canonicalise_du(typeabs *a) {
 }
 
 du *ce::add_du(du *d) {
+  auto known = du_names_.find(d->name);
+  if (known != du_names_.end()) return known->second;
   return or_failure([&] {
-    if (dus_.exists(d)) return dus_.get_pair(d).key;
     du *canonical = xlib::get_du(d->name);
-    dus_.bind(canonical, true);
+    // The index holds every unit of the table: a unit of this name is not
+    // in it.  (One the module library gives under another name may be,
+    // and bind then refuses it.)
+    if (canonical->name == d->name) {
+      dus_.bind_unbound(canonical, true);
+    } else {
+      dus_.bind(canonical, true);
+    }
+    du_names_.emplace(canonical->name, canonical);
     return canonical;
   });
+}
+
+void ce::index_dus() {
+  du_names_.clear();
+  for (const auto &e : dus_.elements()) du_names_.emplace(e.key->name, e.key);
 }
 
 std::vector<du *> ce::all_dus() {
@@ -460,7 +474,10 @@ void ce::back_to_base(bool drop_added_units) {
   // unit enters no table when its specification is interned, and a cache
   // left behind would hold types whose ids were just cleared.
   for (du *d : du::all()) d->set_mspecs(no_mspecs());
-  if (drop_added_units) dus_.cond_flush([](bool added) { return added; });
+  if (drop_added_units) {
+    dus_.cond_flush([](bool added) { return added; });
+    index_dus();
+  }
   next_id_ = kept_id_ + 1;
 }
 

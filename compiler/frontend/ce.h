@@ -42,6 +42,8 @@
 
 #include <deque>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace compiler {
@@ -163,6 +165,11 @@ private:
   table<text, entry *> ids_;
   table<typeabs *, typespec *> types_;
   table<du *, bool> dus_; // true: entered since the last keep
+  // The units of dus_ by name (du similarity is equal names), for
+  // add_du: dus_ keeps its summed hash because its order shows in
+  // all_dus, and its chains grow long in a large program.
+  std::unordered_map<std::u16string_view, du *> du_names_;
+  void index_dus();
   entry_store entries_;
   idnkind *unknown_kind_;
   // Every name first seen by local shares it; it is never changed.

@@ -124,6 +124,14 @@ public:
     insert(i, k, v);
   }
 
+  // bind for a key the caller knows to be unbound (an index of its own
+  // says so): the same entry in the same place, without walking the chain.
+  void bind_unbound(const K &k, const V &v) {
+    int32_t i = hash_index(k);
+    cache(k, v);
+    insert(i, k, v);
+  }
+
   // The value bound to k; when there is none, k is bound to v and v returned.
   V mbind(const K &k, const V &v) {
     if (cached_hit_of(k)) return *last_val_;

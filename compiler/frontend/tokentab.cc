@@ -20,9 +20,23 @@ text word_of(const char *tag_name) {
   return widen(tag_spelling(tag_name).c_str());
 }
 
+// The table's hash: FNV-1a over the codes.  The runtime's string hash sums
+// them, which puts the generated names of a large program (p1, p2, ...)
+// into a few buckets whose chains every new word then walks.  Nothing
+// goes through the words in table order, so the hash is the table's own.
+int32_t word_table_hash(const text &word, int32_t n) {
+  uint32_t h = 2166136261u;
+  for (char16_t c : word) h = (h ^ c) * 16777619u;
+  return (int32_t)(h % (uint32_t)n);
+}
+
+// Room for the identifiers of a large file in short chains.
+constexpr int32_t word_table_size = 16381;
+
 } // namespace
 
-tokentab::tokentab() : words_(500, string_hash, string_equal), recent_(recent_size) {
+tokentab::tokentab()
+    : words_(word_table_size, word_table_hash, string_equal), recent_(recent_size) {
   // clang-format off
 #define TOKENTAB_WORD(t) add_token(word_of(#t), token::make_##t());
 #define TOKENTAB_STMT(k) add_token(word_of(#k), token::make_stmtkey(stmtkey::make_##k()));

@@ -10,13 +10,12 @@
 // the next file's identifiers are new nodes.  Words arrive folded to lower
 // case; the entry "REP" is therefore reached only through the keyword rep.
 //
-// The table is a table[string, token] of 500 buckets under the runtime's
-// string hash.  Every binding replaces an earlier one of the same word.
-// The sum of the codes puts similar words into few buckets, so the words
-// met last are also kept in a cache in front of it (under a better hash,
-// one word a slot): a word in the cache is bound to the cached token in the
-// table, since every change of a binding goes through add_token, which
-// updates the word's slot, or drops identifiers, which empties the cache.
+// The table is a table[string, token] of 16,381 buckets under a hash of
+// its own (FNV-1a of the codes; nothing walks the table in order).  Every
+// binding replaces an earlier one of the same word.  The words met last
+// are also kept in a cache in front of it (one word a slot): a word in the cache is bound to the
+// cached token in the table, since every change of a binding goes through add_token, which updates
+// the word's slot, or drops identifiers, which empties the cache.
 #pragma once
 
 #include "table.h"

@@ -1,6 +1,8 @@
 // The module library's table and the built-in units.
 #include "xlib.h"
 
+#include <unordered_map>
+
 namespace compiler::xlib {
 
 table<text, du *> &tab() {
@@ -27,11 +29,29 @@ void bind(const text &name, du *d) {
   tab().bind(name, d);
 }
 
+namespace {
+
+// The units get_du has found or made, by name.  The table keeps the
+// runtime string hash (its order is a dump's), whose chains grow long with
+// a large program's module names; a name once bound is never unbound or
+// rebound, so an entry here stays the table's binding.
+std::unordered_map<text, du *> &found() {
+  static auto *units = new std::unordered_map<text, du *>; // never destroyed
+  return *units;
+}
+
+} // namespace
+
 du *get_du(const text &name) {
+  auto known = found().find(name);
+  if (known != found().end()) return known->second;
   table<text, du *> &units = tab();
-  if (du *d = units.mlookup(name, nullptr)) return d;
-  du *d = du::create(name);
-  units.bind(name, d);
+  du *d = units.mlookup(name, nullptr);
+  if (!d) {
+    d = du::create(name);
+    units.bind(name, d);
+  }
+  found().emplace(name, d);
   return d;
 }
 
