@@ -17,7 +17,7 @@ void **new_root_cell(void *p) {
 }
 
 void free_root_cell(void **cell) {
-  if (cell) GC_FREE(cell);
+  if (cell) norva::gc_free(cell);
 }
 
 string str(std::u16string_view text) {
@@ -86,7 +86,7 @@ signal &signal::operator=(const signal &o) {
 }
 
 signal::~signal() {
-  GC_FREE(args_);
+  norva::gc_free(args_);
 }
 
 object signal::arg(int k) const {

@@ -63,7 +63,7 @@ void extend(array_rep *a, bool towards_low) {
   a->high_elt = slot_move(low, (int64_t)size - 1);
   a->first_slot = buffer;
   a->last_slot = buffer + (2 * cap - 1);
-  GC_free(old);
+  gc_free(old);
 }
 
 // Writes zero over n slots from p, so that dropped elements are not kept

@@ -23,7 +23,7 @@ void bignum::resize(int n) {
   uint32_t *w = (uint32_t *)gc_alloc_atomic(4 * (uint64_t)n);
   memcpy(w, words, 4 * (size_t)count);
   memset(w + count, 0, 4 * (size_t)(n - count));
-  GC_free(words);
+  gc_free(words);
   words = w;
   count = n;
 }

@@ -5,6 +5,7 @@
 
 #include <gc.h>
 #include <gc/gc_inline.h>
+#include <gc/gc_mark.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -90,6 +91,43 @@ void *gc_alloc_atomic_large(uint64_t bytes) {
   return p;
 }
 
+#ifndef NORVA_C_HEAP
+namespace {
+
+// The collector empties a kind's free lists at each collection, and puts
+// the kind's partly used blocks up for sweeping, only once it has the
+// kind's list of blocks to sweep, which it makes the first time an object
+// of that kind comes from its general allocation path.  Cells from
+// GC_generic_malloc_many (the small-cell caches below, the collector's own
+// per-thread lists) never take that path, so a program may run with a
+// kind that has no such list.  A cell GC_free puts on that kind's free
+// list then stays there through every collection, also when its block is
+// found empty, released and handed out again as part of a larger object:
+// the next small cell of its size is a piece of that object, and writing
+// either corrupts the other (and the collector's lists).  One object of
+// each kind through the general path, before the first GC_free, gives both
+// kinds their lists.  2000 bytes is a small object above the cache's and
+// the per-thread sizes, so its free list is empty (and the general path
+// taken) unless the kind's list exists already.
+void make_sweep_lists() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  GC_free(GC_generic_malloc(2000, GC_I_PTRFREE));
+  GC_free(GC_generic_malloc(2000, GC_I_NORMAL));
+}
+
+} // namespace
+#endif
+
+void gc_free(void *p) {
+  if (!p) return;
+#ifndef NORVA_C_HEAP
+  make_sweep_lists();
+#endif
+  GC_free(p);
+}
+
 small_cell_cache small_cells, small_scanned_cells;
 
 #ifndef NORVA_C_HEAP
@@ -155,6 +193,8 @@ extern "C" void noretval(string name) {
 }
 
 extern "C" int syserror(void) { return not_possible(strerror(errno)); }
+
+extern "C" void norva_gc_free(void *p) { gc_free(p); }
 
 extern "C" void nop(void) {}
 extern "C" void catch_failure(string, int) {}

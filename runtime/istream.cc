@@ -62,7 +62,7 @@ constexpr int64_t AHEAD_KEEP = 64 * 1024;
 constexpr int64_t AHEAD_STEP = 4096;
 
 void drop_ahead(istream_rep *s) {
-  if (s->ahead) GC_free(s->ahead);
+  if (s->ahead) gc_free(s->ahead);
   s->ahead = nullptr;
   s->ahead_cap = s->ahead_from = s->ahead_to = 0;
 }
@@ -116,7 +116,7 @@ int fill_ahead(istream_rep *s, int64_t n) {
     if (cap > n) cap = n;
     unsigned char *b = (unsigned char *)gc_alloc_atomic((uint64_t)cap);
     if (have > 0) memcpy(b, s->ahead, (size_t)have);
-    if (s->ahead) GC_free(s->ahead);
+    if (s->ahead) gc_free(s->ahead);
     s->ahead = b;
     s->ahead_cap = cap;
   }

@@ -70,6 +70,10 @@ constexpr uint64_t LARGEST_CELL = (SIZE_MAX >> 1) - ((uint64_t)64 << 20);
 // LARGEST_CELL ends the run as a heap that cannot grow does.
 void *gc_alloc(uint64_t bytes);               // scanned by the collector
 inline void *gc_alloc_atomic(uint64_t bytes); // holds no references
+// Returns a collected cell to the collector at once.  Every explicit free
+// goes through it (the runtime's, and generated code's free, glo.h), never
+// through GC_free directly: see core.cc.
+void gc_free(void *p);
 
 // Small cells that hold no references (strings, mostly) come from a cache
 // per size class, refilled by the collector a block's worth at a time

@@ -350,7 +350,7 @@ void flush_open_streams() {
     OFstream_Dflush(retval_area[0]);
     rc = OFstream_D__open__streams(0, &state);
   }
-  GC_free(state);
+  gc_free(state);
 }
 
 } // namespace norva

@@ -55,18 +55,19 @@ extern char **gargv;
 #endif
 
 /* In generated files the iterator work vectors and state records hold value
-   words, so malloc and free are the collector's.  The runtime (C++), the
+   words, so malloc and free are the collector's (free through the runtime's
+   norva_gc_free, which makes GC_free safe: runtime/core.cc).  The runtime (C++), the
    code-conversion layer among it, keeps the C library's heap; so does a
    hand-written C file that defines NORVA_C_HEAP.  The declarations carry no
    parameter types: generated code frees a state pointer kept in an int
    temporary, and a later <stdlib.h> or <gc.h> redeclares them compatibly. */
 #if !defined(__cplusplus) && !defined(NORVA_C_HEAP)
 extern void *GC_malloc();
-extern void GC_free();
+extern void norva_gc_free();
 #undef malloc
 #undef free
 #define malloc(n) GC_malloc(n)
-#define free(p) GC_free(p)
+#define free(p) norva_gc_free(p)
 #endif
 
 /* Whether two words are the same, a evaluated before b: the inline equal

@@ -246,7 +246,7 @@ result run_parser(const std::vector<text> &args, const text &shortopts,
     if (r.yields.size() > letters) finding("options yields more options than the words hold letters");
   }
   if (rc != RET) finding("options signalled");
-  GC_free(state);
+  norva::gc_free(state);
   OFgetopt_Dget__optname(g);
   if (as_string(retval_area[0])->size != 0) finding("an option name after the end");
   OFgetopt_Doptarg__is__empty(g);
@@ -260,7 +260,7 @@ result run_parser(const std::vector<text> &args, const text &shortopts,
   state = nullptr;
   for (rc = OFgetopt_Dnon__options(TRUE, &state, g); rc == YIELD; rc = OFgetopt_Dnon__options(FALSE, &state, g))
     again.push_back(text_of(retval_area[0]));
-  GC_free(state);
+  norva::gc_free(state);
   if (rc != RET || again != r.rest) finding("non_options differs from get_non_options");
   OFstream_Dget__contents(out);
   r.diagnostics = text_of(retval_area[0]);

@@ -74,7 +74,7 @@ int run_iterator(int (*it)(int, object **, T), T arg, const std::function<void(o
     body(retval_area[0]);
     rc = it(FALSE, &state, T());
   }
-  GC_free(state);
+  norva::gc_free(state);
   return rc;
 }
 

@@ -109,7 +109,7 @@ Parsed parse(const char *shortopts, const std::vector<LongOpt> &longopts,
     rc = OFgetopt_Doptions(FALSE, &state, g);
   }
   EXPECT_EQ(rc, RET);
-  GC_free(state);
+  norva::gc_free(state);
   // Once the options end there is no current option.
   EXPECT_RET(OFgetopt_Dget__optname(g));
   EXPECT_EQ(ascii(retval_area[0]), "");

@@ -33,6 +33,39 @@ TEST(CollectedHeap, ReallocKeepsTheBytesAndZeroesTheGrowth) {
   EXPECT_NE(GC_realloc(nullptr, 16), nullptr);
 }
 
+#ifndef NORVA_C_HEAP
+// Frees one 16-byte cell, then hands out and drops the rest of its block
+// from the cache; kept out of line so that no pointer to the block stays in
+// the caller's frame.
+__attribute__((noinline)) void free_a_cell_and_drop_its_block() {
+  norva::gc_free(norva::gc_alloc_atomic(8));
+  while (norva::small_cells.count[2] > 0) (void)norva::gc_alloc_atomic(8);
+}
+
+void *larger_objects[64]; // static data: kept alive by the collector
+
+// A freed cell whose block then holds only garbage: the collection releases
+// the block, which objects of another size take, and the cell must not be
+// handed out again as a small cell (it would lie inside one of them).  Run
+// in a fresh process, where nothing has yet allocated the cell's kind
+// through the collector's general path.
+int freed_cell_comes_back_only_as_a_cell() {
+  free_a_cell_and_drop_its_block();
+  GC_gcollect();
+  for (void *&p : larger_objects) p = norva::gc_alloc(1600);
+  for (int i = 0; i < 600; i++) {
+    void *p = norva::gc_alloc_atomic(8);
+    if (GC_base(p) != p || GC_size(p) != 16) return 1;
+  }
+  return 0;
+}
+
+TEST(CollectedHeap, AFreedCellIsNotHandedOutInsideAReleasedBlock) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(freed_cell_comes_back_only_as_a_cell()), testing::ExitedWithCode(0), "");
+}
+#endif
+
 #ifdef NORVA_C_HEAP
 // The first byte past a collected block (a string cell and a bare block)
 // is outside it, and a block freed or moved by the runtime is gone.

@@ -74,7 +74,7 @@ std::multiset<std::string> list(file_name dir, void (*during)() = nullptr) {
     rc = AFdirectory__entry__names(0, &state, nullptr);
   }
   EXPECT_EQ(rc, RET) << "signalled " << pending();
-  GC_free(state);
+  norva::gc_free(state);
   return names;
 }
 
@@ -263,7 +263,7 @@ TEST(Directories, MissingOrNotADirectoryIsNotPossible) {
     EXPECT_EQ(ascii(sigarg_area[0]), strerror(c.err));
     // The state record is there for the caller to free, as after any end.
     EXPECT_NE(state, nullptr);
-    GC_free(state);
+    norva::gc_free(state);
   }
 }
 
