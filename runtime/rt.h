@@ -145,11 +145,15 @@ inline void *gc_alloc_atomic(uint64_t bytes) {
 inline int str_size(string s) { return s->size; }
 // A fresh cell for n codes (codes unset); a negative n counts as 0.
 string str_alloc_cell(int64_t n);
+// Strings of up to SMALL_STRING_CODES codes take a cached cell of
+// small_string_granules(n) granules: 2n + 6 bytes, (n + 7) / 4 granules
+// with the collector's extra byte.
+constexpr uint64_t SMALL_STRING_CODES = 124;
+constexpr unsigned small_string_granules(uint64_t n) { return ((unsigned)n + 7) / 4; }
 inline string str_alloc(int64_t n) {
 #ifndef NORVA_C_HEAP
-  // 2n + 6 bytes: (n + 7) / 4 granules with the collector's extra byte.
-  if ((uint64_t)n <= 124) {
-    string s = (string)small_cell(((unsigned)n + 7) / 4);
+  if ((uint64_t)n <= SMALL_STRING_CODES) {
+    string s = (string)small_cell(small_string_granules(n));
     s->size = (int)n;
     return s;
   }

@@ -49,7 +49,7 @@ struct sixteen_bytes {
 // Appends s's codes to t in place; t has the room.  Chains are mostly
 // short parts: up to sixteen codes are copied as two blocks of a fixed
 // size, which never reach outside either string.
-void append_codes(string t, string s) {
+__attribute__((always_inline)) inline void append_codes(string t, string s) {
   int n = s->size, at = t->size;
   t->size = at + n;
   char *to = (char *)(t->chars + at);
@@ -220,18 +220,38 @@ extern "C" {
 
 string OFstring_D__alloc(object n) { return str_alloc(n); }
 
+// The string of the latest _predict and the codes its cell has room for: a
+// chain's parts follow its _predict, so each _concat finds its room here
+// instead of asking the collector once a part.  The static keeps that one
+// string alive, so the address cannot name another string meanwhile.
+static string predicted;
+static uint32_t predicted_room;
+
+// The codes that the cell of t holds.  n is the size str_alloc made it for:
+// a small string's cell is its size class (no call into the collector).
+static uint32_t room_of(string t, int64_t n) {
+#ifndef NORVA_C_HEAP
+  if ((uint64_t)n <= SMALL_STRING_CODES) return (8 * small_string_granules(n) - 4) / 2;
+#endif
+  (void)n;
+  return (uint32_t)((GC_size(t) - 4) / 2);
+}
+
 string OFstring_D__predict(object n) {
   string t = str_alloc(n);
   t->size = 0;
+  predicted = t;
+  predicted_room = room_of(t, n);
   return t;
 }
 
 string OFstring_D__concat(string t, string s) {
   // The caller reserved the room with _predict; a part that does not fit in
   // the cell (a size sum that wrapped, a wrong prediction) ends the run
-  // instead of writing past it.
-  if (4 + 2 * ((uint64_t)t->size + (uint64_t)s->size) > GC_size(t))
-    end_run("string$_concat: no room in the string");
+  // instead of writing past it.  Sizes are below 2^31, so their sum does not
+  // wrap in 32 bits.
+  uint32_t room = t == predicted ? predicted_room : room_of(t, -1);
+  if ((uint32_t)t->size + (uint32_t)s->size > room) end_run("string$_concat: no room in the string");
   append_codes(t, s);
   return t;
 }
