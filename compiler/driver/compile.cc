@@ -13,6 +13,7 @@
 #include "labels.h"
 #include "p_env.h"
 #include "parser.h"
+#include "parser_reader.h"
 #include "specs_pass.h"
 
 #include <algorithm>
@@ -28,31 +29,7 @@ using frontend::file_ref;
 
 // ---- what the checker's passes read and record -------------------------------
 
-// The definitions of the current source, from the parser.
-class parser_reader : public compiler::definition_reader {
-public:
-  parser_reader(compiler::p_env &penv, text name) : penv_(penv), name_(std::move(name)) {}
-  std::optional<parsed> next() override {
-    definition *d = compiler::p_definition(penv_);
-    if (!d) return std::nullopt;
-    int32_t level = penv_.get_err();
-    penv_.reset_err();
-    return parsed{d, level};
-  }
-  bool is_hacked() const override { return penv_.is_hacked(); }
-  void set_hacked(bool on) override {
-    if (on) {
-      penv_.hack();
-    } else {
-      penv_.unhack();
-    }
-  }
-  text source_name() const override { return name_; }
-
-private:
-  compiler::p_env &penv_;
-  text name_;
-};
+using compiler::parser_reader;
 
 // The tables of the command: the external modules each checked definition
 // used, and the units it referred to without specifications.  A definition

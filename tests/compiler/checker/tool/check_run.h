@@ -21,6 +21,7 @@
 #include "du.h"
 #include "p_env.h"
 #include "parser.h"
+#include "parser_reader.h"
 #include "runtime_calls.h"
 #include "stuffs.h"
 #include "xlib.h"
@@ -53,32 +54,19 @@ public:
 
 // The parser over the current source; each definition goes to `seen` when
 // the next is asked for.
-class parser_reader : public definition_reader {
+class seeing_reader : public parser_reader {
 public:
-  parser_reader(p_env &penv, text name, undefined_table &table, seen_function seen)
-      : penv_(penv), name_(std::move(name)), table_(table), seen_(std::move(seen)) {}
+  seeing_reader(p_env &penv, text name, undefined_table &table, seen_function seen)
+      : parser_reader(penv, std::move(name)), table_(table), seen_(std::move(seen)) {}
   std::optional<parsed> next() override {
     if (last_ && seen_) seen_(last_, table_.recorded && table_.last_ok);
     table_.recorded = false;
-    last_ = p_definition(penv_);
-    if (!last_) return std::nullopt;
-    int32_t level = penv_.get_err();
-    penv_.reset_err();
-    return parsed{last_, level};
+    std::optional<parsed> p = parser_reader::next();
+    last_ = p ? p->defn : nullptr;
+    return p;
   }
-  bool is_hacked() const override { return penv_.is_hacked(); }
-  void set_hacked(bool on) override {
-    if (on) {
-      penv_.hack();
-    } else {
-      penv_.unhack();
-    }
-  }
-  text source_name() const override { return name_; }
 
 private:
-  p_env &penv_;
-  text name_;
   undefined_table &table_;
   seen_function seen_;
   definition *last_ = nullptr;
@@ -121,7 +109,7 @@ inline pass_result run_pass(objects &o, object input, const text &name, object o
   s.cenv->reset(*s.ce, out);
   if (extend) s.penv->hack();
   pass_result r;
-  parser_reader reader(*s.penv, name, r.undefined, std::move(seen));
+  seeing_reader reader(*s.penv, name, r.undefined, std::move(seen));
   try {
     r.ok = mode == pass_mode::specs ? do_specs(s, reader, r.undefined, date_of_source(input))
                                     : do_check(s, reader, r.undefined);

@@ -29,6 +29,7 @@
 #include "du.h"
 #include "p_env.h"
 #include "parser.h"
+#include "parser_reader.h"
 #include "runtime_calls.h"
 #include "stuffs.h"
 #include "xlib.h"
@@ -42,31 +43,6 @@
 using namespace compiler;
 
 namespace {
-
-class parser_reader : public definition_reader {
-public:
-  parser_reader(p_env &penv, text name) : penv_(penv), name_(std::move(name)) {}
-  std::optional<parsed> next() override {
-    definition *d = p_definition(penv_);
-    if (!d) return std::nullopt;
-    int32_t level = penv_.get_err();
-    penv_.reset_err();
-    return parsed{d, level};
-  }
-  bool is_hacked() const override { return penv_.is_hacked(); }
-  void set_hacked(bool on) override {
-    if (on) {
-      penv_.hack();
-    } else {
-      penv_.unhack();
-    }
-  }
-  text source_name() const override { return name_; }
-
-private:
-  p_env &penv_;
-  text name_;
-};
 
 class undefined_table : public reference_recorder {
 public:
