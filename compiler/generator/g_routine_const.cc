@@ -121,6 +121,12 @@ callee_form op_expr(g_env &env, const clusterop *op, bool applied) {
     return routine_type_op_expr(env, op, applied);
   case typeabs_tag::idn:
     return param::entryp_op(env, op, op->type);
+  case typeabs_tag::other:
+  case typeabs_tag::unknown:
+    // The checker lets an operation of a type it cannot know (the result of
+    // an undefined module's operation, say) pass without a message of its
+    // own: there is no routine to call, so the file cannot be compiled.
+    g_refuse(env, u"operation " + op->name + u" of an unknown type");
   default:
     throw clu::failure(u"no return values");
   }

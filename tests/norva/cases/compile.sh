@@ -51,6 +51,17 @@ norva -F -c broken.clu
 files
 rm errors.c
 
+note "an operation of a type only an undefined module could give: a message, no C file, exit 1"
+file unknown.clu <<'CLU'
+start_up = proc ()
+    n: int := foo$size(3)
+    m: int := foo$size(3) + 1
+end start_up
+CLU
+norva -c unknown.clu
+files
+rm unknown.clu
+
 note "a file that cannot be read, and a wildcard that matches nothing, fail the command"
 norva -c nothing.clu
 norva -c 'no*.clu' two.clu
