@@ -360,6 +360,26 @@ int ja_decode_eucjp(ja_decoder *d, const unsigned char *bytes, int n, unsigned s
   unsigned first = d->held[0];
   const unsigned char *p = bytes, *end = bytes + (n < 0 ? 0 : n);
   while (p < end) {
+#ifdef __SSE2__
+    // A run of ASCII bytes sixteen at a time, each byte its character.
+    // Every byte makes at most one character but for the one held from
+    // the last call, so out stays at most one ahead of p: a store of
+    // sixteen stays within the n + 2 characters of the caller's buffer.
+    if (state == S_SINGLE && *p < 0x80) {
+      const __m128i zero = _mm_setzero_si128();
+      while (end - p >= 16) {
+        __m128i v = _mm_loadu_si128((const __m128i *)p);
+        _mm_storeu_si128((__m128i *)out, _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128((__m128i *)(out + 8), _mm_unpackhi_epi8(v, zero));
+        int high = _mm_movemask_epi8(v);
+        int k = high ? __builtin_ctz((unsigned)high) : 16;
+        p += k;
+        out += k;
+        if (high) break;
+      }
+      if (p == end) break;
+    }
+#endif
     unsigned b = *p++;
     unsigned char cls = ctype_table.t[b];
     switch (state) {

@@ -351,4 +351,54 @@ TEST(Decoder, ShiftJisMatchesTheByteRuleOnRandomBytes) {
   }
 }
 
+// Random bytes and cuts through the EUC-JP decoder against the byte rule:
+// runs of ASCII long enough for its sixteen-byte steps, ending at every
+// offset of a step, between pairs, half-width katakana and stray bytes.
+TEST(Decoder, EucJpMatchesTheByteRuleOnRandomBytes) {
+  auto reference = [](const Bytes &bytes) {
+    Chars out;
+    auto euc = [](unsigned b) { return (ja_ctype[b] & JA_EUC) != 0; };
+    for (size_t i = 0; i < bytes.size(); i++) {
+      unsigned b = (unsigned char)bytes[i];
+      if (b < 0x80 || (!euc(b) && b != 0x8E)) {
+        out += (char16_t)b;
+      } else if (i + 1 == bytes.size()) {
+        out += (char16_t)b; // held, then flushed
+      } else {
+        unsigned b2 = (unsigned char)bytes[++i];
+        if (!euc(b2)) {
+          out += (char16_t)b;
+          out += (char16_t)b2;
+        } else {
+          out += (char16_t)(b == 0x8E ? b2 : ((b & 0x7F) << 8 | (b2 & 0x7F)));
+        }
+      }
+    }
+    return out;
+  };
+  std::mt19937 rng(7);
+  const Bytes odd = " ¡þÿ";
+  for (int t = 0; t < 3000; t++) {
+    Bytes bytes;
+    int n = (int)(rng() % 120);
+    while ((int)bytes.size() < n) {
+      switch (rng() % 4) {
+      case 0:
+        bytes += odd[rng() % odd.size()];
+        break;
+      case 1:
+        bytes += (char)(0xA1 + rng() % 0x5E);
+        bytes += (char)(0xA1 + rng() % 0x5E);
+        break;
+      default:
+        for (int k = 0, run = (int)(rng() % 40); k < run; k++) bytes += (char)(rng() % 0x80);
+      }
+    }
+    Chars want = reference(bytes);
+    ASSERT_EQ(decode(JA_EUCJP, bytes), want) << t;
+    size_t cut = rng() % (bytes.size() + 1);
+    ASSERT_EQ(decode_split(JA_EUCJP, bytes, {cut}), want) << t << " cut at " << cut;
+  }
+}
+
 } // namespace
