@@ -317,9 +317,27 @@ void check_shift_jis_against_byte_rule() {
   };
   for (int t = 0; t < 3000; t++) {
     Bytes bytes;
-    int n = (int)(rng() % 200);
-    int mode = t % 3; // mixed, mostly pairs, mostly lead-class bytes
-    for (int i = 0; i < n; i++) {
+    // Mixed, mostly pairs, mostly lead-class bytes, or long stretches of
+    // ASCII, of pairs and of mixed bytes in turn (the decoder changes its
+    // way with the kind of text).
+    int mode = t % 4;
+    int n = (int)(rng() % (mode == 3 ? 1200 : 200));
+    if (mode == 3) {
+      while ((int)bytes.size() < n) {
+        int kind = (int)(rng() % 3), stretch = 16 + (int)(rng() % 100);
+        for (int k = 0; k < stretch; k++) {
+          if (kind == 0) {
+            bytes += (char)(0x20 + rng() % 0x5F);
+          } else if (kind == 1) {
+            bytes += leads[rng() % leads.size()];
+            bytes += trails[rng() % trails.size()];
+          } else {
+            bytes += random_byte();
+          }
+        }
+      }
+    }
+    for (int i = 0; i < n && mode != 3; i++) {
       if (mode == 1 && rng() % 8) {
         bytes += leads[rng() % leads.size()];
         bytes += trails[rng() % trails.size()];
