@@ -360,6 +360,26 @@ int ja_decode_eucjp(ja_decoder *d, const unsigned char *bytes, int n, unsigned s
   unsigned first = d->held[0];
   const unsigned char *p = bytes, *end = bytes + (n < 0 ? 0 : n);
   while (p < end) {
+#ifdef __SSE2__
+    // A run of ASCII bytes sixteen at a time, each byte its character.
+    // Every byte makes at most one character but for the one held from
+    // the last call, so out stays at most one ahead of p: a store of
+    // sixteen stays within the n + 2 characters of the caller's buffer.
+    if (state == S_SINGLE && *p < 0x80) {
+      const __m128i zero = _mm_setzero_si128();
+      while (end - p >= 16) {
+        __m128i v = _mm_loadu_si128((const __m128i *)p);
+        _mm_storeu_si128((__m128i *)out, _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128((__m128i *)(out + 8), _mm_unpackhi_epi8(v, zero));
+        int high = _mm_movemask_epi8(v);
+        int k = high ? __builtin_ctz((unsigned)high) : 16;
+        p += k;
+        out += k;
+        if (high) break;
+      }
+      if (p == end) break;
+    }
+#endif
     unsigned b = *p++;
     unsigned char cls = ctype_table.t[b];
     switch (state) {
@@ -431,16 +451,21 @@ struct sjis_block {
   __m128i chosen[2]; // MIXED: the character that would start at each byte
   uint32_t starts;   // MIXED: the bytes that start one
   int length;        // MIXED: the bytes taken (16 or 17)
+  bool simple;       // MIXED without shortcuts: sixteen singles or eight pairs
 };
 
-inline __attribute__((always_inline)) sjis_block classify_sjis(const unsigned char *p) {
+// With `shortcuts` false every valid block is MIXED (its characters
+// gathered as for any mixed block, sixteen singles or eight pairs alike),
+// and `simple` tells whether it was one of those two.
+inline __attribute__((always_inline)) sjis_block classify_sjis(const unsigned char *p,
+                                                               bool shortcuts = true) {
   const __m128i zero = _mm_setzero_si128();
   sjis_block b;
   b.v = _mm_loadu_si128((const __m128i *)p);
   __m128i lead_bytes =
       _mm_or_si128(in_range_bytes(b.v, 0x81, 0x9F), in_range_bytes(b.v, 0xE0, 0xEF));
   uint32_t lead = (uint32_t)_mm_movemask_epi8(lead_bytes);
-  if (lead == 0) {
+  if (shortcuts && lead == 0) {
     b.kind = sjis_block::SINGLES;
     return b;
   }
@@ -454,11 +479,12 @@ inline __attribute__((always_inline)) sjis_block classify_sjis(const unsigned ch
     b.kind = sjis_block::INVALID;
     return b;
   }
-  if (second == 0xAAAA) {
+  if (shortcuts && second == 0xAAAA) {
     b.kind = sjis_block::PAIRS;
     return b;
   }
   b.kind = sjis_block::MIXED;
+  b.simple = (lead == 0) | (second == 0xAAAA);
   b.starts = ~second & 0xFFFF;
   b.length = 16 + (int)(second >> 16);
   __m128i pair_even = _mm_or_si128(_mm_slli_epi16(b.v, 8), _mm_srli_epi16(b.v, 8));
@@ -539,33 +565,57 @@ constexpr lane_table make_lane_table() {
 }
 constexpr lane_table lanes = make_lane_table();
 
-// The same with SSSE3: the characters of a mixed block are gathered by two
-// shuffles.  Each store of eight may reach past the characters made so far
-// but never past 16 characters beyond the block's start, which stays within
-// the n characters that n bytes can make, as at least 17 bytes remain.
+// The characters of a mixed block, by two shuffles.  Each store of eight
+// may reach past the characters made so far but never past 16 characters
+// beyond the block's start, which stays within the n characters that n
+// bytes can make, as at least 17 bytes remain.
+[[gnu::target("ssse3")]] inline __attribute__((always_inline)) void
+gather_sjis_block(const sjis_block &b, const unsigned char *&p, unsigned short *&out) {
+  unsigned low = b.starts & 0xFF, high = b.starts >> 8;
+  _mm_storeu_si128(
+      (__m128i *)out,
+      _mm_shuffle_epi8(b.chosen[0], _mm_load_si128((const __m128i *)lanes.shuffle[low])));
+  out += lanes.count[low];
+  _mm_storeu_si128(
+      (__m128i *)out,
+      _mm_shuffle_epi8(b.chosen[1], _mm_load_si128((const __m128i *)lanes.shuffle[high])));
+  out += lanes.count[high];
+  p += b.length;
+}
+
+// The same with SSSE3, mixed blocks gathered by shuffles.
 [[gnu::target("ssse3")]] void decode_sjis_blocks_ssse3(const unsigned char *&from,
                                                        const unsigned char *end,
                                                        unsigned short *&to) {
   const unsigned char *p = from;
   unsigned short *out = to;
+  // Two for each mixed block, less one for each simple one: three mixed
+  // blocks among few simple ones mark text that mixes.
+  int mixing = 0;
   while (end - p >= 17) {
     sjis_block b = classify_sjis(p);
     if (b.kind == sjis_block::INVALID) break;
     if (simple_sjis_block(b, out)) {
       p += 16;
+      mixing -= mixing > 0;
       continue;
     }
-    unsigned low = b.starts & 0xFF, high = b.starts >> 8;
-    _mm_storeu_si128(
-        (__m128i *)out,
-        _mm_shuffle_epi8(b.chosen[0], _mm_load_si128((const __m128i *)lanes.shuffle[low])));
-    out += lanes.count[low];
-    _mm_storeu_si128(
-        (__m128i *)out,
-        _mm_shuffle_epi8(b.chosen[1], _mm_load_si128((const __m128i *)lanes.shuffle[high])));
-    out += lanes.count[high];
-    p += b.length;
+    gather_sjis_block(b, p, out);
+    mixing += 2;
+    if (mixing < 6) continue;
+    // Where singles, pairs and mixed blocks alternate at random the
+    // shortcuts' branches would be mispredicted about every other block:
+    // every block goes the mixed way until four simple ones in a row
+    // (counted without a branch) bring the shortcuts back.
+    for (int simple_run = 0; simple_run < 4 && end - p >= 17;) {
+      sjis_block m = classify_sjis(p, false);
+      if (m.kind == sjis_block::INVALID) goto done;
+      gather_sjis_block(m, p, out);
+      simple_run = (simple_run + 1) & -(int)m.simple;
+    }
+    mixing = 0;
   }
+done:
   from = p;
   to = out;
 }

@@ -120,6 +120,26 @@ void make_sweep_lists() {
 } // namespace
 #endif
 
+#ifndef NORVA_C_HEAP
+namespace {
+
+// The collector starts a collection once the bytes allocated since the
+// last reach about a third of the heap that it scans, the roots included.
+// A program that keeps little alive (a loop that reads lines, makes
+// numbers into strings) then runs with a heap of a few hundred KiB and
+// collects every 100-150 KiB: each collection marks the roots and the stack
+// anew, and the marking costs as much as the allocation.  At least 1 MiB
+// between collections cuts their number up to tenfold while the cells
+// handed out since the last one still fit in a core's cache (a larger
+// window leaves the new cells in memory, and fresh cells cost more than
+// the collections saved).  The setting takes effect before GC_INIT too.
+struct collection_window {
+  collection_window() { GC_set_min_bytes_allocd((size_t)1 << 20); }
+} const collection_window_set;
+
+} // namespace
+#endif
+
 void gc_free(void *p) {
   if (!p) return;
 #ifndef NORVA_C_HEAP

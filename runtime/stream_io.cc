@@ -29,14 +29,27 @@ inline bool line_special(unsigned c) {
 }
 
 // The first LF, CR or ^Z in [p, end), or end.
-const unsigned short *find_line_special(const unsigned short *p, const unsigned short *end) {
 #ifdef __SSE2__
-  const __m128i lf = _mm_set1_epi16(LF), cr = _mm_set1_epi16(CR), eof = _mm_set1_epi16(CTRL_Z);
-  while (end - p >= 8) {
-    __m128i v = _mm_loadu_si128((const __m128i *)p);
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)),
-                               _mm_cmpeq_epi16(v, eof));
-    if (int m = _mm_movemask_epi8(hit)) return p + __builtin_ctz((unsigned)m) / 2;
+// Where each of the eight characters of v is a LF, a CR or a ^Z: 0xFFFF.
+inline __m128i line_special_lanes(__m128i v) {
+  return _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(LF)), _mm_cmpeq_epi16(v, _mm_set1_epi16(CR))),
+      _mm_cmpeq_epi16(v, _mm_set1_epi16(CTRL_Z)));
+}
+#endif
+inline const unsigned short *find_line_special(const unsigned short *p, const unsigned short *end) {
+#ifdef __SSE2__
+  // Sixteen characters a step, their two masks packed into one: a line
+  // takes a few steps, and the loop's exit is its one unpredictable branch.
+  while (end - p >= 16) {
+    __m128i a = line_special_lanes(_mm_loadu_si128((const __m128i *)p));
+    __m128i b = line_special_lanes(_mm_loadu_si128((const __m128i *)(p + 8)));
+    if (int m = _mm_movemask_epi8(_mm_packs_epi16(a, b))) return p + __builtin_ctz((unsigned)m);
+    p += 16;
+  }
+  if (end - p >= 8) {
+    if (int m = _mm_movemask_epi8(line_special_lanes(_mm_loadu_si128((const __m128i *)p))))
+      return p + __builtin_ctz((unsigned)m) / 2;
     p += 8;
   }
 #endif
@@ -92,10 +105,26 @@ inline void add(char_buffer &b, int c) {
   b.chars[b.count++] = (unsigned short)c;
 }
 
-string make_string(const unsigned short *p, int n) {
+// n codes from p to out; the ranges do not overlap.  Lines are short: a
+// call of memcpy and its choice of a loop would cost as much as the copy.
+inline void copy_codes(unsigned short *out, const unsigned short *p, int n) {
+#ifdef __SSE2__
+  if (n >= 8) {
+    // Eight a step, the last eight from the end (again over some when n is
+    // not a multiple of eight).
+    for (int i = 0; i < n - 8; i += 8)
+      _mm_storeu_si128((__m128i *)(out + i), _mm_loadu_si128((const __m128i *)(p + i)));
+    _mm_storeu_si128((__m128i *)(out + n - 8), _mm_loadu_si128((const __m128i *)(p + n - 8)));
+    return;
+  }
+#endif
+  memcpy(out, p, 2 * (size_t)n);
+}
+
+inline string make_string(const unsigned short *p, int n) {
   if (n == 0) return SLNULL;
   string t = str_alloc(n);
-  memcpy(t->chars, p, 2 * (size_t)n);
+  copy_codes(t->chars, p, n);
   return t;
 }
 
@@ -299,23 +328,24 @@ int read_line(stream_rep *s, line_view &line) {
   return RET;
 }
 
-// The next line of a readable stream, its LF kept: RET, or SIG with
-// end_of_file or a failure pending.
-int next_line(stream_rep *s, line_view &line) {
-  // A read file whose buffer holds the whole line: no look-ahead needed,
-  // the line is not at the end.
-  if (s->kind == STREAM_READ_FILE && s->lookahead < 0) {
-    ja_file *f = s->input;
-    const unsigned short *p = f->ptr, *end = p + (f->cnt > 0 ? f->cnt : 0);
-    const unsigned short *q = find_line_special(p, end);
-    if (q < end && *q == LF) {
-      line = {p, (int)(q - p) + 1};
-      f->cnt -= line.size;
-      f->ptr = (unsigned short *)q + 1;
-      s->line++;
-      return RET;
-    }
-  }
+// A read file whose buffer holds the whole line: no look-ahead needed,
+// the line is not at the end.  Takes the line (its LF kept) and counts it;
+// false, with nothing taken, for every other case.
+inline bool take_buffered_line(stream_rep *s, line_view &line) {
+  if (s->kind != STREAM_READ_FILE || s->lookahead >= 0) return false;
+  ja_file *f = s->input;
+  const unsigned short *p = f->ptr, *end = p + (f->cnt > 0 ? f->cnt : 0);
+  const unsigned short *q = find_line_special(p, end);
+  if (q == end || *q != LF) return false;
+  line = {p, (int)(q - p) + 1};
+  f->cnt -= line.size;
+  f->ptr = (unsigned short *)q + 1;
+  s->line++;
+  return true;
+}
+
+// next_line where take_buffered_line has failed.
+int next_line_read(stream_rep *s, line_view &line) {
   int c = peek(s);
   if (c < 0) return check_more(c);
   if (s->kind == STREAM_STRING_INPUT) {
@@ -332,6 +362,12 @@ int next_line(stream_rep *s, line_view &line) {
   s->line++;
   if (s->kind == STREAM_TERMINAL) s->at_line_start = true;
   return RET;
+}
+
+// The next line of a readable stream, its LF kept: RET, or SIG with
+// end_of_file or a failure pending.
+inline int next_line(stream_rep *s, line_view &line) {
+  return take_buffered_line(s, line) ? RET : next_line_read(s, line);
 }
 
 // One image character of a terminal: a key straight from the console at
@@ -425,7 +461,9 @@ int OFstream_Dpending(object sw) {
 
 int OFstream_Dgetl(object sw) {
   line_view line;
-  if (next_line(stream_of(sw), line) == SIG) return SIG;
+  stream_rep *s = stream_of(sw);
+  // The common case inline: the line lies whole in a read file's buffer.
+  if (!take_buffered_line(s, line) && next_line_read(s, line) == SIG) return SIG;
   return ret(make_string(line.chars, line.size - line.has_newline()));
 }
 

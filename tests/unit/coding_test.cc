@@ -317,9 +317,27 @@ void check_shift_jis_against_byte_rule() {
   };
   for (int t = 0; t < 3000; t++) {
     Bytes bytes;
-    int n = (int)(rng() % 200);
-    int mode = t % 3; // mixed, mostly pairs, mostly lead-class bytes
-    for (int i = 0; i < n; i++) {
+    // Mixed, mostly pairs, mostly lead-class bytes, or long stretches of
+    // ASCII, of pairs and of mixed bytes in turn (the decoder changes its
+    // way with the kind of text).
+    int mode = t % 4;
+    int n = (int)(rng() % (mode == 3 ? 1200 : 200));
+    if (mode == 3) {
+      while ((int)bytes.size() < n) {
+        int kind = (int)(rng() % 3), stretch = 16 + (int)(rng() % 100);
+        for (int k = 0; k < stretch; k++) {
+          if (kind == 0) {
+            bytes += (char)(0x20 + rng() % 0x5F);
+          } else if (kind == 1) {
+            bytes += leads[rng() % leads.size()];
+            bytes += trails[rng() % trails.size()];
+          } else {
+            bytes += random_byte();
+          }
+        }
+      }
+    }
+    for (int i = 0; i < n && mode != 3; i++) {
       if (mode == 1 && rng() % 8) {
         bytes += leads[rng() % leads.size()];
         bytes += trails[rng() % trails.size()];
@@ -348,6 +366,56 @@ TEST(Decoder, ShiftJisMatchesTheByteRuleOnRandomBytes) {
     check_shift_jis_against_byte_rule();
     ja_decode_sse2_only(false);
     if (HasFatalFailure()) return;
+  }
+}
+
+// Random bytes and cuts through the EUC-JP decoder against the byte rule:
+// runs of ASCII long enough for its sixteen-byte steps, ending at every
+// offset of a step, between pairs, half-width katakana and stray bytes.
+TEST(Decoder, EucJpMatchesTheByteRuleOnRandomBytes) {
+  auto reference = [](const Bytes &bytes) {
+    Chars out;
+    auto euc = [](unsigned b) { return (ja_ctype[b] & JA_EUC) != 0; };
+    for (size_t i = 0; i < bytes.size(); i++) {
+      unsigned b = (unsigned char)bytes[i];
+      if (b < 0x80 || (!euc(b) && b != 0x8E)) {
+        out += (char16_t)b;
+      } else if (i + 1 == bytes.size()) {
+        out += (char16_t)b; // held, then flushed
+      } else {
+        unsigned b2 = (unsigned char)bytes[++i];
+        if (!euc(b2)) {
+          out += (char16_t)b;
+          out += (char16_t)b2;
+        } else {
+          out += (char16_t)(b == 0x8E ? b2 : ((b & 0x7F) << 8 | (b2 & 0x7F)));
+        }
+      }
+    }
+    return out;
+  };
+  std::mt19937 rng(7);
+  const Bytes odd = " ¡þÿ";
+  for (int t = 0; t < 3000; t++) {
+    Bytes bytes;
+    int n = (int)(rng() % 120);
+    while ((int)bytes.size() < n) {
+      switch (rng() % 4) {
+      case 0:
+        bytes += odd[rng() % odd.size()];
+        break;
+      case 1:
+        bytes += (char)(0xA1 + rng() % 0x5E);
+        bytes += (char)(0xA1 + rng() % 0x5E);
+        break;
+      default:
+        for (int k = 0, run = (int)(rng() % 40); k < run; k++) bytes += (char)(rng() % 0x80);
+      }
+    }
+    Chars want = reference(bytes);
+    ASSERT_EQ(decode(JA_EUCJP, bytes), want) << t;
+    size_t cut = rng() % (bytes.size() + 1);
+    ASSERT_EQ(decode_split(JA_EUCJP, bytes, {cut}), want) << t << " cut at " << cut;
   }
 }
 
