@@ -12,15 +12,45 @@
 #include "pstream.h"
 
 #include <gc.h>
+#ifndef NORVA_C_HEAP
+#include <gc/gc_inline.h> // GC_I_PTRFREE
+#include <gc/gc_mark.h>   // GC_get_kind_and_size
+#endif
 
 #include <cstring>
 
 namespace norva {
 
-array_rep *array_alloc(int32_t low, int64_t n) {
+namespace {
+
+// A large atomic buffer is allocated as one that is always referenced from
+// its first page (the header's first_slot points at its start), so that
+// the collector need not find a run of pages no stray word points into: for
+// a buffer of megabytes it otherwise searches the heap, grows it and warns
+// on the standard error.
+constexpr uint64_t LARGE_BUFFER_BYTES = 64 * 1024;
+
+object *alloc_atomic_buffer(uint64_t bytes) {
+#ifndef NORVA_C_HEAP
+  if (bytes >= LARGE_BUFFER_BYTES && bytes <= LARGEST_CELL) {
+    if (void *p = GC_malloc_atomic_ignore_off_page((size_t)bytes)) return (object *)p;
+    out_of_memory();
+  }
+#endif
+  return (object *)gc_alloc_atomic(bytes);
+}
+
+object *alloc_buffer(uint64_t slots, array_kind kind) {
+  uint64_t bytes = slots * sizeof(object);
+  return kind == array_kind::atomic ? alloc_atomic_buffer(bytes) : (object *)gc_alloc(bytes);
+}
+
+} // namespace
+
+array_rep *array_alloc_unset(int32_t low, int64_t n, array_kind kind) {
   uint64_t count = n < 0 ? 0 : (uint64_t)n;
   uint64_t cap = 2 * count < 20 ? 20 : 2 * count;
-  object *buffer = (object *)gc_alloc(cap * sizeof(object));
+  object *buffer = alloc_buffer(cap, kind);
   array_rep *a = (array_rep *)gc_alloc(sizeof(array_rep));
   a->first_slot = buffer;
   a->last_slot = buffer + (cap - 1);
@@ -28,6 +58,25 @@ array_rep *array_alloc(int32_t low, int64_t n) {
   a->high_elt = slot_move(a->low_elt, (int64_t)count - 1);
   a->origin = slot_move(a->low_elt, -(int64_t)low);
   return a;
+}
+
+array_rep *array_alloc(int32_t low, int64_t n, array_kind kind) {
+  array_rep *a = array_alloc_unset(low, n, kind);
+  // The collector clears a scanned buffer.
+  if (kind == array_kind::atomic && n > 0) memset(a->low_elt, 0, (size_t)n * sizeof(object));
+  return a;
+}
+
+array_kind array_kind_of(const array_rep *a) {
+#ifdef NORVA_C_HEAP
+  // Nothing is collected on the C heap: every buffer may count as scanned.
+  (void)a;
+  return array_kind::scanned;
+#else
+  size_t size;
+  return GC_get_kind_and_size(a->first_slot, &size) == GC_I_PTRFREE ? array_kind::atomic
+                                                                    : array_kind::scanned;
+#endif
 }
 
 namespace {
@@ -54,7 +103,7 @@ void extend(array_rep *a, bool towards_low) {
   int64_t offset = slots_between(a->first_slot, a->low_elt);
   if (towards_low) offset += (int64_t)cap;
   object *old = a->first_slot;
-  object *buffer = (object *)gc_alloc(2 * cap * sizeof(object));
+  object *buffer = alloc_buffer(2 * cap, array_kind_of(a));
   object *low = buffer + offset;
   if (size > 0) memcpy(low, a->low_elt, (size_t)size * sizeof(object));
   uintptr_t delta = slot_addr(low) - slot_addr(a->low_elt);
@@ -145,13 +194,37 @@ using namespace norva;
 
 namespace {
 
-// A new array low..low+n-1 that the caller fills, or a signal: `negative_size`
-// for n < 0, `bounds` when the bounds leave the index range.
-int checked_alloc(int64_t low, int64_t n, array_rep **out) {
+// A new array low..low+n-1 that the caller fills (every element: the slots
+// of an atomic buffer are unset), or a signal: `negative_size` for n < 0,
+// `bounds` when the bounds leave the index range.
+int checked_alloc(int64_t low, int64_t n, array_rep **out, array_kind kind = array_kind::scanned) {
   if (n < 0) return signal(SLNEGATIVE_SIZE);
   if (!array_bounds_fit(low, n)) return signal(SLBOUNDS);
-  *out = array_alloc((int32_t)low, n);
+  *out = array_alloc_unset((int32_t)low, n, kind);
   return RET;
+}
+
+int create(object low, array_kind kind) {
+  if (!array_bounds_fit(low, 0)) return signal(SLBOUNDS);
+  return ret(array_create(low, kind));
+}
+
+int predict(object low, object n, array_kind kind) {
+  if (!array_bounds_fit(low, 0)) return signal(SLBOUNDS);
+  int64_t m = n < 0 ? -(int64_t)n : (int64_t)n;
+  array_rep *a = array_alloc_unset(low, m, kind);
+  if (n < 0) a->low_elt = slot_move(a->low_elt, m);
+  a->high_elt = slot_move(a->low_elt, -1);
+  a->origin = slot_move(a->low_elt, -(int64_t)low);
+  return ret(a);
+}
+
+int fill(object low, object n, object v, array_kind kind) {
+  array_rep *a;
+  if (checked_alloc(low, n, &a, kind) == SIG) return SIG;
+  if (v == 0 && kind == array_kind::scanned) return ret(a); // the collector cleared it
+  for (int32_t k = 0; k < n; k++) a->low_elt[k] = v;
+  return ret(a);
 }
 
 struct elements_state {
@@ -182,8 +255,7 @@ array_rep *OFarray_D__alloc(object low, object n) {
 // ---- constructors -----------------------------------------------------------
 
 int OFarray_Dcreate(object low) {
-  if (!array_bounds_fit(low, 0)) return signal(SLBOUNDS);
-  return ret(array_create(low));
+  return create(low, array_kind::scanned);
 }
 
 int OFarray_Dnew(void) {
@@ -191,20 +263,29 @@ int OFarray_Dnew(void) {
 }
 
 int OFarray_Dpredict(object low, object n) {
-  if (!array_bounds_fit(low, 0)) return signal(SLBOUNDS);
-  int64_t m = n < 0 ? -(int64_t)n : (int64_t)n;
-  array_rep *a = array_alloc(low, m);
-  if (n < 0) a->low_elt = slot_move(a->low_elt, m);
-  a->high_elt = slot_move(a->low_elt, -1);
-  a->origin = slot_move(a->low_elt, -(int64_t)low);
-  return ret(a);
+  return predict(low, n, array_kind::scanned);
 }
 
 int OFarray_Dfill(object low, object n, object v) {
-  array_rep *a;
-  if (checked_alloc(low, n, &a) == SIG) return SIG;
-  for (int32_t k = 0; k < n; k++) a->low_elt[k] = v;
-  return ret(a);
+  return fill(low, n, v, array_kind::scanned);
+}
+
+// The same for element types whose values are never references: the
+// buffer is atomic (the generator chooses these where it knows the type).
+int OFarray_Dcreate__atomic(object low) {
+  return create(low, array_kind::atomic);
+}
+
+int OFarray_Dnew__atomic(void) {
+  return ret(array_create(1, array_kind::atomic));
+}
+
+int OFarray_Dpredict__atomic(object low, object n) {
+  return predict(low, n, array_kind::atomic);
+}
+
+int OFarray_Dfill__atomic(object low, object n, object v) {
+  return fill(low, n, v, array_kind::atomic);
 }
 
 int OFarray_Dfill__copy(object *oplist, object low, object n, object v) {
@@ -379,7 +460,7 @@ int OFarray_Dsimilar1(object *oplist, array_rep *a, array_rep *b) {
 // still present.
 int OFarray_Dcopy(object *oplist, array_rep *a) {
   int32_t low = array_low(a), high = array_high(a);
-  array_rep *b = array_alloc(low, array_size(a));
+  array_rep *b = array_alloc(low, array_size(a), array_kind_of(a));
   int32_t done = 0;
   for (int32_t i = low; i <= high && array_has_index(a, i); i++, done++) {
     if (op_call(oplist, 0, *array_slot(a, i)) == SIG) return op_failed();
@@ -391,7 +472,7 @@ int OFarray_Dcopy(object *oplist, array_rep *a) {
 
 int OFarray_Dcopy1(array_rep *a) {
   int32_t size = array_size(a);
-  array_rep *b = array_alloc(array_low(a), size);
+  array_rep *b = array_alloc_unset(array_low(a), size, array_kind_of(a));
   if (size > 0) memcpy(b->low_elt, a->low_elt, (size_t)size * sizeof(object));
   return ret(b);
 }

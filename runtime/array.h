@@ -71,14 +71,26 @@ inline bool array_bounds_fit(int64_t low, int64_t n) {
 
 // ---- cores --------------------------------------------------------------
 
+// The kind of an array's buffer.  An atomic buffer is not scanned by the
+// collector: it may hold only words that are never references (the values
+// of int, bool, char, null and real), so only code that knows the element
+// type asks for one.  A buffer that replaces it (growth, copies) is atomic
+// too; its free slots are left unset, as no operation reads a free slot.
+enum class array_kind { scanned, atomic };
+
 // A new array of n elements (slots zero) with low bound `low`: capacity
 // max(2n, 20), the first element at slot cap/4.  The caller checks
 // array_bounds_fit; a negative n counts as 0.
-array_rep *array_alloc(int32_t low, int64_t n);
+array_rep *array_alloc(int32_t low, int64_t n, array_kind kind = array_kind::scanned);
+// The same with the element slots unset in an atomic buffer (the caller
+// sets every one of them).
+array_rep *array_alloc_unset(int32_t low, int64_t n, array_kind kind);
 // A new empty array with low bound `low` (capacity 20).
-inline array_rep *array_create(int32_t low) {
-  return array_alloc(low, 0);
+inline array_rep *array_create(int32_t low, array_kind kind = array_kind::scanned) {
+  return array_alloc(low, 0, kind);
 }
+// The kind of a's buffer.
+array_kind array_kind_of(const array_rep *a);
 
 // Append / prepend one element, relieving a full end by a shift or by
 // doubling the buffer (the old buffer is freed at once, so no pointer into

@@ -13,6 +13,9 @@
 
 #include "clu_call.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace compiler {
 
 namespace {
@@ -54,10 +57,35 @@ callee_form apply_expr(g_env &env, expr *e, bool applied) {
   return plain(true, cname);
 }
 
+// Whether the values of the type are never references: the collector need
+// not scan an array of them.
+bool holds_no_references(const expr *parm) {
+  if (!parm->exprabs->is_type_expr()) return false;
+  const typeabs *a = parm->exprabs->as_type_expr()->typeabs;
+  if (a->tag() != typeabs_tag::cluster || !a->as_cluster()->parms.empty()) return false;
+  const text &name = a->as_cluster()->du->get_unique();
+  return name == u"int" || name == u"bool" || name == u"char" || name == u"null" || name == u"real";
+}
+
+// array create, new, predict and fill of an element type known to hold no
+// references: the runtime's entry that allocates an atomic buffer.
+std::optional<text> atomic_constructor(const clusterop *op, const text &type_name) {
+  static const text ops[] = {u"create", u"new", u"predict", u"fill"};
+  if (type_name != u"array" || std::find(std::begin(ops), std::end(ops), op->name) == std::end(ops))
+    return std::nullopt;
+  const clutype *c = op->type->typeabs->as_cluster();
+  if (c->parms.size() != 1 || !holds_no_references(c->parms[0])) return std::nullopt;
+  return opfun(type_name, op->name + u"_atomic");
+}
+
 callee_form array_op_expr(g_env &env, const clusterop *op, const text &type_name, const du *d,
                           bool applied) {
   if (g_has_where(d, op->name)) return param::entryp_op(env, op, op->type);
-  if (applied) return builtin_call(env, type_name, op->name);
+  if (applied) {
+    if (std::optional<text> atomic = atomic_constructor(op, type_name))
+      return plain(!no_exception_op(type_name, op->name), *atomic);
+    return builtin_call(env, type_name, op->name);
+  }
   text cname = opfun(type_name, op->name);
   declare_routine(env, cname);
   return cname;

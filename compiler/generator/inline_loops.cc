@@ -114,8 +114,7 @@ text opt_int_from_to_by(g_env &env, forstmt *f) {
       if (l.to && *l.to + v <= INT32_MAX)
         put_for(env, l.init, i + u" <= " + h, i + u" += " + step, true);
       else
-        put_flag_loop(env, l, i + u" <= " + h, distance(i, h) + u" >= " + step,
-                      i + u" += " + step);
+        put_flag_loop(env, l, i + u" <= " + h, distance(i, h) + u" >= " + step, i + u" += " + step);
     } else {
       if (l.to && *l.to + v >= INT32_MIN && v != INT32_MIN)
         put_for(env, l.init, i + u" >= " + h, i + u" -= " + dec(-v), true);
@@ -125,15 +124,23 @@ text opt_int_from_to_by(g_env &env, forstmt *f) {
     }
     return i;
   }
-  text b = temp(env);
-  l.init += u", " + b + u" = " + args[2];
+  // The step is fixed when the loop starts, so its sign is tested there
+  // once: S is 0 for a step up (or 0) and all ones for a step down, M the
+  // step's magnitude.  XOR with S turns a loop down into one up (~x - ~y is
+  // y - x), so each pass tests the distance left against M without a
+  // branch on the sign; a step of 0 has M = 0, and the loop goes on until
+  // its body ends it, as the iterator does.
+  text b = temp(env), sign = temp(env), mag = temp(env);
+  l.init += u", " + b + u" = " + args[2] + u", " + sign + u" = -(" + b + u" < 0), " + mag +
+            u" = (" + unsigned_of(b) + u" ^ " + unsigned_of(sign) + u") - " + unsigned_of(sign);
   auto by_sign = [&](const text &up, const text &down) {
     return u"(" + b + u" > 0) ? (" + up + u") : ((" + b + u" < 0) ? (" + down + u") : 1)";
   };
+  auto flipped = [&](const text &x) {
+    return u"(" + unsigned_of(x) + u" ^ " + unsigned_of(sign) + u")";
+  };
   put_flag_loop(env, l, by_sign(i + u" <= " + h, i + u" >= " + h),
-                by_sign(distance(i, h) + u" >= " + unsigned_of(b),
-                        distance(h, i) + u" >= 0u - " + unsigned_of(b)),
-                i + u" += " + b);
+                flipped(h) + u" - " + flipped(i) + u" >= " + unsigned_of(mag), i + u" += " + b);
   return i;
 }
 

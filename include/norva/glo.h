@@ -198,6 +198,13 @@ NORVA_ENTRY(int, OFarray_Dprint, (object * oplist, array_rep *a, object ps))
 NORVA_ENTRY(int, OFarray_Dencode, (object * oplist, array_rep *a, object ist))
 NORVA_ENTRY(int, OFarray_Ddecode, (object * oplist, object ist))
 NORVA_ENTRY(int, OFarray_D__gcd, (object x, object tab))
+/* create, new, predict and fill with a buffer that the collector does not
+   scan, for element types whose values are never references (int, bool,
+   char, null, real): generated code calls them where it knows the type. */
+NORVA_ENTRY(int, OFarray_Dcreate__atomic, (object low))
+NORVA_ENTRY(int, OFarray_Dnew__atomic, (void))
+NORVA_ENTRY(int, OFarray_Dpredict__atomic, (object low, object n))
+NORVA_ENTRY(int, OFarray_Dfill__atomic, (object low, object n, object v))
 
 /* Inline forms of generated code (words in, words out).  Header arithmetic
    is done on unsigned words, modulo the address space, like the runtime's.

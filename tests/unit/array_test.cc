@@ -398,6 +398,68 @@ TEST(ArrayConstructors, FillCopyCopiesEachElementAndTurnsSignalsIntoFailure) {
 // and takes any n.  Each must end the run cleanly, never make a small buffer
 // that the fill overruns; the last element is written to show where the
 // buffer ends.
+// The constructors for element types that hold no references build the
+// same arrays, on a buffer the collector does not scan; a buffer that
+// replaces it, or a copy's, is of the same kind, and the scanned
+// constructors stay scanned.
+TEST(ArrayConstructors, AtomicVariantsBuildTheSameArraysOnAnAtomicBuffer) {
+  using norva::array_kind;
+  using norva::array_kind_of;
+#ifdef NORVA_C_HEAP
+  const array_kind atomic = array_kind::scanned; // nothing is collected
+#else
+  const array_kind atomic = array_kind::atomic;
+#endif
+  auto built = [](int rc) {
+    EXPECT_EQ(rc, RET);
+    return A(retval_area[0]);
+  };
+  struct Pair {
+    const char *what;
+    array_rep *scanned, *atomic;
+  } pairs[] = {
+      {"new", built(OFarray_Dnew()), built(OFarray_Dnew__atomic())},
+      {"create", built(OFarray_Dcreate(-4)), built(OFarray_Dcreate__atomic(-4))},
+      {"predict", built(OFarray_Dpredict(3, 30)), built(OFarray_Dpredict__atomic(3, 30))},
+      {"predict low end", built(OFarray_Dpredict(3, -30)), built(OFarray_Dpredict__atomic(3, -30))},
+      {"fill", built(OFarray_Dfill(2, 5, 7)), built(OFarray_Dfill__atomic(2, 5, 7))},
+      {"fill zero", built(OFarray_Dfill(0, 100000, 0)), built(OFarray_Dfill__atomic(0, 100000, 0))},
+      {"fill large", built(OFarray_Dfill(-1, 70000, 9)),
+       built(OFarray_Dfill__atomic(-1, 70000, 9))},
+  };
+  for (const Pair &p : pairs) {
+    SCOPED_TRACE(p.what);
+    EXPECT_EQ(array_kind_of(p.scanned), array_kind::scanned);
+    EXPECT_EQ(array_kind_of(p.atomic), atomic);
+    EXPECT_EQ(array_low(p.atomic), array_low(p.scanned));
+    EXPECT_EQ(array_capacity(p.atomic), array_capacity(p.scanned));
+    EXPECT_EQ(low_slot(p.atomic), low_slot(p.scanned));
+    EXPECT_EQ(contents(p.atomic), contents(p.scanned));
+    // Past the capacity at both ends: the buffer is replaced.
+    object *buffer = p.atomic->first_slot;
+    for (int k = 0; k < 200; k++) {
+      ASSERT_RET(OFarray_Daddh(p.atomic, k));
+      ASSERT_RET(OFarray_Daddl(p.atomic, -k));
+      ASSERT_RET(OFarray_Daddh(p.scanned, k));
+      ASSERT_RET(OFarray_Daddl(p.scanned, -k));
+    }
+    if (array_capacity(p.scanned) < 1000) EXPECT_NE(p.atomic->first_slot, buffer);
+    EXPECT_EQ(array_kind_of(p.atomic), atomic);
+    EXPECT_EQ(contents(p.atomic), contents(p.scanned));
+    array_rep *copy = built(OFarray_Dcopy1(p.atomic));
+    EXPECT_EQ(array_kind_of(copy), atomic);
+    EXPECT_EQ(contents(copy), contents(p.scanned));
+    EXPECT_EQ(array_kind_of(built(OFarray_Dcopy1(p.scanned))), array_kind::scanned);
+    Ops plus{op_word(plus_1000)};
+    EXPECT_EQ(array_kind_of(built(OFarray_Dcopy(plus, p.atomic))), atomic);
+    EXPECT_EQ(array_kind_of(built(OFarray_Dcopy(plus, p.scanned))), array_kind::scanned);
+  }
+  EXPECT_SIGNAL(OFarray_Dfill__atomic(1, -1, 7), "negative_size");
+  EXPECT_SIGNAL(OFarray_Dfill__atomic(ARRAY_MAX_HIGH, 2, 7), "bounds");
+  EXPECT_SIGNAL(OFarray_Dcreate__atomic(ARRAY_MIN_LOW - 1), "bounds");
+  EXPECT_SIGNAL(OFarray_Dpredict__atomic(INT_MAX, 5), "bounds");
+}
+
 TEST(ArrayConstructorsDeathTest, HugeSizesEndTheRunOutOfMemory) {
   struct Case {
     object low, n;

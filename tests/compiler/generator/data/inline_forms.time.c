@@ -140,7 +140,7 @@ int AFloops(LVn, LVk, LVs, LVa, LVq)
      object LVa;
      object LVq;
 {
-  int t1, t2, t3, t4;
+  int t1, t2, t3, t4, t5, t6;
   /* begin body */
     {
       object LVi= 0;
@@ -199,9 +199,9 @@ int AFloops(LVn, LVk, LVs, LVa, LVq)
     }
     {
       object LVi= 0;
-      for (t1 = 1, t2 = LVn, t3 = LVk, t4 = (t3 > 0) ? (t1 <= t2) : ((t3 < 0) ? (t1 >= t2) : 1);
-           t4;
-           t4 = (t3 > 0) ? ((unsigned)t2 - (unsigned)t1 >= (unsigned)t3) : ((t3 < 0) ? ((unsigned)t1 - (unsigned)t2 >= 0u - (unsigned)t3) : 1), t1 += t3)
+      for (t1 = 1, t2 = LVn, t3 = LVk, t4 = -(t3 < 0), t5 = ((unsigned)t3 ^ (unsigned)t4) - (unsigned)t4, t6 = (t3 > 0) ? (t1 <= t2) : ((t3 < 0) ? (t1 >= t2) : 1);
+           t6;
+           t6 = ((unsigned)t2 ^ (unsigned)t4) - ((unsigned)t1 ^ (unsigned)t4) >= (unsigned)t5, t1 += t3)
         {
 	  LVi = t1;
 	    {

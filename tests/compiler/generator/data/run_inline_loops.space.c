@@ -49,7 +49,7 @@ int AFstart__up()
   object LVr= 0;
   object LVm= 0;
   object LVe= 0;
-  int t1, t2, t3, t4, t5;
+  int t1, t2, t3, t4, t5, t6, t7;
   /* begin body */
   if (OFstream_Dprimary__output() == SIG)
     {
@@ -185,9 +185,9 @@ int AFstart__up()
   LVpasses = 0;
     {
       object LVi= 0;
-      for (t1 = 0, t2 = LVtop, t3 = LVstep, t4 = (t3 > 0) ? (t1 <= t2) : ((t3 < 0) ? (t1 >= t2) : 1);
-           t4;
-           t4 = (t3 > 0) ? ((unsigned)t2 - (unsigned)t1 >= (unsigned)t3) : ((t3 < 0) ? ((unsigned)t1 - (unsigned)t2 >= 0u - (unsigned)t3) : 1), t1 += t3)
+      for (t1 = 0, t2 = LVtop, t3 = LVstep, t4 = -(t3 < 0), t5 = ((unsigned)t3 ^ (unsigned)t4) - (unsigned)t4, t6 = (t3 > 0) ? (t1 <= t2) : ((t3 < 0) ? (t1 >= t2) : 1);
+           t6;
+           t6 = ((unsigned)t2 ^ (unsigned)t4) - ((unsigned)t1 ^ (unsigned)t4) >= (unsigned)t5, t1 += t3)
         {
 	  LVi = t1;
 	    {
@@ -199,9 +199,9 @@ int AFstart__up()
 		  break;
 	        }
 	      OFstring_Dconcat(LVline, ((string) &str2));
-	      t5 = retval_area[0];
+	      t7 = retval_area[0];
 	      OFint_Dunparse(LVi);
-	      OFstring_Dconcat(t5, retval_area[0]);
+	      OFstring_Dconcat(t7, retval_area[0]);
 	      LVline = retval_area[0];
 	    }
         }
@@ -215,9 +215,9 @@ int AFstart__up()
   LVpasses = 0;
     {
       object LVi= 0;
-      for (t1 = 0, t2 = LVbottom, t3 = OMint_Dsub(0, LVstep), t4 = (t3 > 0) ? (t1 <= t2) : ((t3 < 0) ? (t1 >= t2) : 1);
-           t4;
-           t4 = (t3 > 0) ? ((unsigned)t2 - (unsigned)t1 >= (unsigned)t3) : ((t3 < 0) ? ((unsigned)t1 - (unsigned)t2 >= 0u - (unsigned)t3) : 1), t1 += t3)
+      for (t1 = 0, t2 = LVbottom, t3 = OMint_Dsub(0, LVstep), t4 = -(t3 < 0), t5 = ((unsigned)t3 ^ (unsigned)t4) - (unsigned)t4, t6 = (t3 > 0) ? (t1 <= t2) : ((t3 < 0) ? (t1 >= t2) : 1);
+           t6;
+           t6 = ((unsigned)t2 ^ (unsigned)t4) - ((unsigned)t1 ^ (unsigned)t4) >= (unsigned)t5, t1 += t3)
         {
 	  LVi = t1;
 	    {
@@ -229,9 +229,9 @@ int AFstart__up()
 		  break;
 	        }
 	      OFstring_Dconcat(LVline, ((string) &str2));
-	      t5 = retval_area[0];
+	      t7 = retval_area[0];
 	      OFint_Dunparse(LVi);
-	      OFstring_Dconcat(t5, retval_area[0]);
+	      OFstring_Dconcat(t7, retval_area[0]);
 	      LVline = retval_area[0];
 	    }
         }
@@ -361,9 +361,9 @@ int AFstart__up()
   LVpasses = 0;
     {
       object LVi= 0;
-      for (t1 = 1, t2 = LVthree, t3 = (t2 > 0) ? (t1 <= 10) : ((t2 < 0) ? (t1 >= 10) : 1);
-           t3;
-           t3 = (t2 > 0) ? ((unsigned)10 - (unsigned)t1 >= (unsigned)t2) : ((t2 < 0) ? ((unsigned)t1 - (unsigned)10 >= 0u - (unsigned)t2) : 1), t1 += t2)
+      for (t1 = 1, t2 = LVthree, t3 = -(t2 < 0), t4 = ((unsigned)t2 ^ (unsigned)t3) - (unsigned)t3, t5 = (t2 > 0) ? (t1 <= 10) : ((t2 < 0) ? (t1 >= 10) : 1);
+           t5;
+           t5 = ((unsigned)10 ^ (unsigned)t3) - ((unsigned)t1 ^ (unsigned)t3) >= (unsigned)t4, t1 += t2)
         {
 	  LVi = t1;
 	    {
@@ -375,9 +375,9 @@ int AFstart__up()
 		  break;
 	        }
 	      OFstring_Dconcat(LVline, ((string) &str2));
-	      t4 = retval_area[0];
+	      t6 = retval_area[0];
 	      OFint_Dunparse(LVi);
-	      OFstring_Dconcat(t4, retval_area[0]);
+	      OFstring_Dconcat(t6, retval_area[0]);
 	      LVline = retval_area[0];
 	    }
         }
@@ -475,9 +475,9 @@ int AFstart__up()
   LVpasses = 0;
     {
       object LVi= 0;
-      for (t1 = 1, t2 = LVzero, t3 = (t2 > 0) ? (t1 <= 0) : ((t2 < 0) ? (t1 >= 0) : 1);
-           t3;
-           t3 = (t2 > 0) ? ((unsigned)0 - (unsigned)t1 >= (unsigned)t2) : ((t2 < 0) ? ((unsigned)t1 - (unsigned)0 >= 0u - (unsigned)t2) : 1), t1 += t2)
+      for (t1 = 1, t2 = LVzero, t3 = -(t2 < 0), t4 = ((unsigned)t2 ^ (unsigned)t3) - (unsigned)t3, t5 = (t2 > 0) ? (t1 <= 0) : ((t2 < 0) ? (t1 >= 0) : 1);
+           t5;
+           t5 = ((unsigned)0 ^ (unsigned)t3) - ((unsigned)t1 ^ (unsigned)t3) >= (unsigned)t4, t1 += t2)
         {
 	  LVi = t1;
 	    {
@@ -489,9 +489,9 @@ int AFstart__up()
 		  break;
 	        }
 	      OFstring_Dconcat(LVline, ((string) &str2));
-	      t4 = retval_area[0];
+	      t6 = retval_area[0];
 	      OFint_Dunparse(LVi);
-	      OFstring_Dconcat(t4, retval_area[0]);
+	      OFstring_Dconcat(t6, retval_area[0]);
 	      LVline = retval_area[0];
 	    }
         }

@@ -49,7 +49,7 @@ int AFstart__up()
   object LVr= 0;
   object LVm= 0;
   object LVe= 0;
-  int t1, t2, t3, t4, t5, t6;
+  int t1, t2, t3, t4, t5, t6, t7, t8;
   /* begin body */
   if (OFstream_Dprimary__output() == SIG)
     {
@@ -233,32 +233,32 @@ int AFstart__up()
   LVpasses = 0;
     {
       object LVi= 0;
-      for (t1 = 0, t2 = LVtop, t3 = LVstep, t4 = (t3 > 0) ? (t1 <= t2) : ((t3 < 0) ? (t1 >= t2) : 1);
-           t4;
-           t4 = (t3 > 0) ? ((unsigned)t2 - (unsigned)t1 >= (unsigned)t3) : ((t3 < 0) ? ((unsigned)t1 - (unsigned)t2 >= 0u - (unsigned)t3) : 1), t1 += t3)
+      for (t1 = 0, t2 = LVtop, t3 = LVstep, t4 = -(t3 < 0), t5 = ((unsigned)t3 ^ (unsigned)t4) - (unsigned)t4, t6 = (t3 > 0) ? (t1 <= t2) : ((t3 < 0) ? (t1 >= t2) : 1);
+           t6;
+           t6 = ((unsigned)t2 ^ (unsigned)t4) - ((unsigned)t1 ^ (unsigned)t4) >= (unsigned)t5, t1 += t3)
         {
 	  LVi = t1;
 	    {
 	      LVpasses = OMint_Dadd(LVpasses, 1);
 	      if (OMint_Dgt(LVpasses, 4))
 	        {
-		  t5 = OMstring_Dsize(LVline)
+		  t7 = OMstring_Dsize(LVline)
 		       + OMstring_Dsize(((string) &str1));
-		  t6 = OFstring_D__predict(t5);
-		  OFstring_D__concat(t6, LVline);
-		  OFstring_D__concat(t6, ((string) &str1));
-		  LVline = t6;
+		  t8 = OFstring_D__predict(t7);
+		  OFstring_D__concat(t8, LVline);
+		  OFstring_D__concat(t8, ((string) &str1));
+		  LVline = t8;
 		  break;
 	        }
 	      OFint_Dunparse(LVi);
-	      t5 = OMstring_Dsize(LVline)
+	      t7 = OMstring_Dsize(LVline)
 	           + OMstring_Dsize(((string) &str2));
-	      t5 = OMint_Dmin(t5, 1073741824) + OMstring_Dsize(retval_area[0]);
-	      t6 = OFstring_D__predict(t5);
-	      OFstring_D__concat(t6, LVline);
-	      OFstring_D__concat(t6, ((string) &str2));
-	      OFstring_D__concat(t6, retval_area[0]);
-	      LVline = t6;
+	      t7 = OMint_Dmin(t7, 1073741824) + OMstring_Dsize(retval_area[0]);
+	      t8 = OFstring_D__predict(t7);
+	      OFstring_D__concat(t8, LVline);
+	      OFstring_D__concat(t8, ((string) &str2));
+	      OFstring_D__concat(t8, retval_area[0]);
+	      LVline = t8;
 	    }
         }
     }
@@ -275,32 +275,32 @@ int AFstart__up()
   LVpasses = 0;
     {
       object LVi= 0;
-      for (t1 = 0, t2 = LVbottom, t3 = OMint_Dsub(0, LVstep), t4 = (t3 > 0) ? (t1 <= t2) : ((t3 < 0) ? (t1 >= t2) : 1);
-           t4;
-           t4 = (t3 > 0) ? ((unsigned)t2 - (unsigned)t1 >= (unsigned)t3) : ((t3 < 0) ? ((unsigned)t1 - (unsigned)t2 >= 0u - (unsigned)t3) : 1), t1 += t3)
+      for (t1 = 0, t2 = LVbottom, t3 = OMint_Dsub(0, LVstep), t4 = -(t3 < 0), t5 = ((unsigned)t3 ^ (unsigned)t4) - (unsigned)t4, t6 = (t3 > 0) ? (t1 <= t2) : ((t3 < 0) ? (t1 >= t2) : 1);
+           t6;
+           t6 = ((unsigned)t2 ^ (unsigned)t4) - ((unsigned)t1 ^ (unsigned)t4) >= (unsigned)t5, t1 += t3)
         {
 	  LVi = t1;
 	    {
 	      LVpasses = OMint_Dadd(LVpasses, 1);
 	      if (OMint_Dgt(LVpasses, 4))
 	        {
-		  t5 = OMstring_Dsize(LVline)
+		  t7 = OMstring_Dsize(LVline)
 		       + OMstring_Dsize(((string) &str1));
-		  t6 = OFstring_D__predict(t5);
-		  OFstring_D__concat(t6, LVline);
-		  OFstring_D__concat(t6, ((string) &str1));
-		  LVline = t6;
+		  t8 = OFstring_D__predict(t7);
+		  OFstring_D__concat(t8, LVline);
+		  OFstring_D__concat(t8, ((string) &str1));
+		  LVline = t8;
 		  break;
 	        }
 	      OFint_Dunparse(LVi);
-	      t5 = OMstring_Dsize(LVline)
+	      t7 = OMstring_Dsize(LVline)
 	           + OMstring_Dsize(((string) &str2));
-	      t5 = OMint_Dmin(t5, 1073741824) + OMstring_Dsize(retval_area[0]);
-	      t6 = OFstring_D__predict(t5);
-	      OFstring_D__concat(t6, LVline);
-	      OFstring_D__concat(t6, ((string) &str2));
-	      OFstring_D__concat(t6, retval_area[0]);
-	      LVline = t6;
+	      t7 = OMint_Dmin(t7, 1073741824) + OMstring_Dsize(retval_area[0]);
+	      t8 = OFstring_D__predict(t7);
+	      OFstring_D__concat(t8, LVline);
+	      OFstring_D__concat(t8, ((string) &str2));
+	      OFstring_D__concat(t8, retval_area[0]);
+	      LVline = t8;
 	    }
         }
     }
@@ -481,32 +481,32 @@ int AFstart__up()
   LVpasses = 0;
     {
       object LVi= 0;
-      for (t1 = 1, t2 = LVthree, t3 = (t2 > 0) ? (t1 <= 10) : ((t2 < 0) ? (t1 >= 10) : 1);
-           t3;
-           t3 = (t2 > 0) ? ((unsigned)10 - (unsigned)t1 >= (unsigned)t2) : ((t2 < 0) ? ((unsigned)t1 - (unsigned)10 >= 0u - (unsigned)t2) : 1), t1 += t2)
+      for (t1 = 1, t2 = LVthree, t3 = -(t2 < 0), t4 = ((unsigned)t2 ^ (unsigned)t3) - (unsigned)t3, t5 = (t2 > 0) ? (t1 <= 10) : ((t2 < 0) ? (t1 >= 10) : 1);
+           t5;
+           t5 = ((unsigned)10 ^ (unsigned)t3) - ((unsigned)t1 ^ (unsigned)t3) >= (unsigned)t4, t1 += t2)
         {
 	  LVi = t1;
 	    {
 	      LVpasses = OMint_Dadd(LVpasses, 1);
 	      if (OMint_Dgt(LVpasses, 4))
 	        {
-		  t4 = OMstring_Dsize(LVline)
+		  t6 = OMstring_Dsize(LVline)
 		       + OMstring_Dsize(((string) &str1));
-		  t5 = OFstring_D__predict(t4);
-		  OFstring_D__concat(t5, LVline);
-		  OFstring_D__concat(t5, ((string) &str1));
-		  LVline = t5;
+		  t7 = OFstring_D__predict(t6);
+		  OFstring_D__concat(t7, LVline);
+		  OFstring_D__concat(t7, ((string) &str1));
+		  LVline = t7;
 		  break;
 	        }
 	      OFint_Dunparse(LVi);
-	      t4 = OMstring_Dsize(LVline)
+	      t6 = OMstring_Dsize(LVline)
 	           + OMstring_Dsize(((string) &str2));
-	      t4 = OMint_Dmin(t4, 1073741824) + OMstring_Dsize(retval_area[0]);
-	      t5 = OFstring_D__predict(t4);
-	      OFstring_D__concat(t5, LVline);
-	      OFstring_D__concat(t5, ((string) &str2));
-	      OFstring_D__concat(t5, retval_area[0]);
-	      LVline = t5;
+	      t6 = OMint_Dmin(t6, 1073741824) + OMstring_Dsize(retval_area[0]);
+	      t7 = OFstring_D__predict(t6);
+	      OFstring_D__concat(t7, LVline);
+	      OFstring_D__concat(t7, ((string) &str2));
+	      OFstring_D__concat(t7, retval_area[0]);
+	      LVline = t7;
 	    }
         }
     }
@@ -643,32 +643,32 @@ int AFstart__up()
   LVpasses = 0;
     {
       object LVi= 0;
-      for (t1 = 1, t2 = LVzero, t3 = (t2 > 0) ? (t1 <= 0) : ((t2 < 0) ? (t1 >= 0) : 1);
-           t3;
-           t3 = (t2 > 0) ? ((unsigned)0 - (unsigned)t1 >= (unsigned)t2) : ((t2 < 0) ? ((unsigned)t1 - (unsigned)0 >= 0u - (unsigned)t2) : 1), t1 += t2)
+      for (t1 = 1, t2 = LVzero, t3 = -(t2 < 0), t4 = ((unsigned)t2 ^ (unsigned)t3) - (unsigned)t3, t5 = (t2 > 0) ? (t1 <= 0) : ((t2 < 0) ? (t1 >= 0) : 1);
+           t5;
+           t5 = ((unsigned)0 ^ (unsigned)t3) - ((unsigned)t1 ^ (unsigned)t3) >= (unsigned)t4, t1 += t2)
         {
 	  LVi = t1;
 	    {
 	      LVpasses = OMint_Dadd(LVpasses, 1);
 	      if (OMint_Dgt(LVpasses, 4))
 	        {
-		  t4 = OMstring_Dsize(LVline)
+		  t6 = OMstring_Dsize(LVline)
 		       + OMstring_Dsize(((string) &str1));
-		  t5 = OFstring_D__predict(t4);
-		  OFstring_D__concat(t5, LVline);
-		  OFstring_D__concat(t5, ((string) &str1));
-		  LVline = t5;
+		  t7 = OFstring_D__predict(t6);
+		  OFstring_D__concat(t7, LVline);
+		  OFstring_D__concat(t7, ((string) &str1));
+		  LVline = t7;
 		  break;
 	        }
 	      OFint_Dunparse(LVi);
-	      t4 = OMstring_Dsize(LVline)
+	      t6 = OMstring_Dsize(LVline)
 	           + OMstring_Dsize(((string) &str2));
-	      t4 = OMint_Dmin(t4, 1073741824) + OMstring_Dsize(retval_area[0]);
-	      t5 = OFstring_D__predict(t4);
-	      OFstring_D__concat(t5, LVline);
-	      OFstring_D__concat(t5, ((string) &str2));
-	      OFstring_D__concat(t5, retval_area[0]);
-	      LVline = t5;
+	      t6 = OMint_Dmin(t6, 1073741824) + OMstring_Dsize(retval_area[0]);
+	      t7 = OFstring_D__predict(t6);
+	      OFstring_D__concat(t7, LVline);
+	      OFstring_D__concat(t7, ((string) &str2));
+	      OFstring_D__concat(t7, retval_area[0]);
+	      LVline = t7;
 	    }
         }
     }

@@ -107,7 +107,7 @@ int AFstart__up()
       goto except0;
     }
   LVpo = retval_area[0];
-  if (OFarray_Dcreate(536870910) == SIG)
+  if (OFarray_Dcreate__atomic(536870910) == SIG)
     {
       goto except0;
     }
@@ -155,7 +155,7 @@ int AFstart__up()
     {
       goto except0;
     }
-  if (OFarray_Dcreate(-536870910) == SIG)
+  if (OFarray_Dcreate__atomic(-536870910) == SIG)
     {
       goto except0;
     }
@@ -235,7 +235,7 @@ int AFstart__up()
   OMarray_Dstore(t1, 1, 10);
   OMarray_Dstore(t1, 2, 20);
   LVa = t1;
-  OFarray_Dnew();
+  OFarray_Dnew__atomic();
   LVempty = retval_area[0];
   t1 = OFsequence_D__alloc(1);
   OMsequence_D__store(t1, 1, 5);

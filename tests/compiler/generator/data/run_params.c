@@ -562,7 +562,7 @@ int AFstart__up()
     {
       goto except0;
     }
-  OFarray_Dnew();
+  OFarray_Dnew__atomic();
   if ((*((proctype)PV39_INstart__up))(retval_area[0]) == SIG)
     {
       goto except2;

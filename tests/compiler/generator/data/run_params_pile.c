@@ -413,7 +413,7 @@ int OFring_Dcreate(pi)
       goto except0;
     }
   WVrings_IN_Cring[pi->clus_own_id] = retval_area[0];
-  OFarray_Dnew();
+  OFarray_Dnew__atomic();
   retval_area[0] = retval_area[0];
   return RET;
   /* end body */

@@ -46,7 +46,7 @@ int AFstart__up()
     {
       goto except0;
     }
-  OFarray_Dnew();
+  OFarray_Dnew__atomic();
   LVa = retval_area[0];
   if (AFfirst(LVa) == SIG)
     {
