@@ -187,7 +187,7 @@ const unsigned short *skip_blanks(const unsigned short *p) {
 inline bool p_env::short_word_token(char16_t first) {
   const unsigned short *s = cur_ - 1; // the word's first character, just taken
   const unsigned short *lim = lim_;
-  alignas(16) char16_t w[short_word_size];
+  alignas(16) unsigned char w[short_word_size];
 #ifdef __SSE2__
   if (vector_words_) {
     // The padding after the line ends a word there.
@@ -205,8 +205,7 @@ inline bool p_env::short_word_token(char16_t first) {
         _mm_and_si128(la.folded(a), _mm_cmplt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), count));
     __m128i fb = _mm_and_si128(
         lb.folded(b), _mm_cmplt_epi16(_mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15), count));
-    _mm_store_si128((__m128i *)w, fa);
-    _mm_store_si128((__m128i *)(w + 8), fb);
+    _mm_store_si128((__m128i *)w, _mm_packus_epi16(fa, fb));
     const __m128i *weights = (const __m128i *)word_hash::weights;
     __m128i sums = _mm_add_epi32(_mm_madd_epi16(fa, _mm_loadu_si128(weights)),
                                  _mm_madd_epi16(fb, _mm_loadu_si128(weights + 1)));
@@ -219,14 +218,15 @@ inline bool p_env::short_word_token(char16_t first) {
   }
 #endif
   const char16_t *fold = word_chars_;
-  std::fill(w, w + short_word_size, u'\0');
-  w[0] = first;
+  if (first >= 128) return false;
+  std::fill(w, w + short_word_size, 0);
+  w[0] = (unsigned char)first;
   word_hash h;
   h.add(0, first);
   std::size_t n = 1;
   const unsigned short *p = cur_;
   for (; n < short_word_size && p < lim && *p < 128 && fold[*p]; p++, n++)
-    h.add(n, w[n] = fold[*p]);
+    h.add(n, w[n] = (unsigned char)fold[*p]);
   if (n == short_word_size || (p < lim && (*p >= 128 || fold[*p]))) return false;
   cur_ = p;
   push(tokentab_->get_short_token(w, n, h.finished(n)));
@@ -253,7 +253,7 @@ inline bool p_env::short_int_literal(char16_t first) {
   norva::checked<int32_t> v = norva::int_parse(std::u16string_view(w, n));
   if (!v.ok()) return false;
   cur_ = p;
-  push(token::make_expr(exprabs::make_int_lit(v.value)));
+  push_expr(exprabs::make_int_lit(v.value));
   return true;
 }
 
@@ -375,7 +375,7 @@ void p_env::number(char16_t first) {
     bad(strbuf_, hex ? u"Illegal hexadecimal literal" : u"Illegal octal literal");
     v = 0;
   }
-  push(token::make_expr(exprabs::make_int_lit(v.value)));
+  push_expr(exprabs::make_int_lit(v.value));
 }
 
 void p_env::reallit() {
@@ -422,7 +422,7 @@ void p_env::reallit() {
     v = 1e38f;
     break;
   }
-  push(token::make_expr(exprabs::make_real_lit(v.value)));
+  push_expr(exprabs::make_real_lit(v.value));
 }
 
 // ---- literals ----
@@ -447,7 +447,7 @@ void p_env::strlit() {
     }
     strbuf_ += (char16_t)c;
   }
-  push(token::make_expr(exprabs::make_string_lit(strbuf_)));
+  push_expr(exprabs::make_string_lit(strbuf_));
 }
 
 void p_env::charlit() {
@@ -471,7 +471,7 @@ void p_env::charlit() {
       bad(cprint_form(c), u"Illegal character literal");
     }
   }
-  push(token::make_expr(exprabs::make_char_lit(value)));
+  push_expr(exprabs::make_char_lit(value));
   c = peekc();
   if (c != end_of_input && kind_of(c).is_quote()) {
     skipc();

@@ -188,6 +188,13 @@ private:
     q.t = t;
     q.line = inline_;
   }
+  // A literal's token made in its queue entry: a token built apart and
+  // copied in would be stored in pieces and loaded whole, which stalls.
+  void push_expr(exprabs *e) {
+    queued &q = pending_.emplace_back();
+    q.t.payload.emplace<(std::size_t)token_tag::expr>(e);
+    q.line = inline_;
+  }
   bool short_word_token(char16_t first);
   bool short_int_literal(char16_t first);
   void idn_or_key(char16_t first);
