@@ -121,6 +121,32 @@ const char16_t *p_env::word_chars() {
   return chars.data();
 }
 
+// The classes of fast_kinds: general goes through the code's charkind.
+enum fast_class : unsigned char { general, letter, one_token, digit, eol };
+
+struct p_env::fast_kinds {
+  unsigned char cls[128];
+  token tokens[128]; // for one_token
+};
+
+const p_env::fast_kinds *p_env::fast_kinds_table() {
+  static const fast_kinds table = [] {
+    fast_kinds f{};
+    const std::array<charkind, 128> &kinds = ascii_kinds();
+    for (std::size_t c = 0; c < 128; c++) {
+      const charkind &k = kinds[c];
+      f.cls[c] = k.is_letter()  ? letter
+                 : k.is_token() ? one_token
+                 : k.is_digit() ? digit
+                 : k.is_eol()   ? eol
+                                : general;
+      if (k.is_token()) f.tokens[c] = k.as_token();
+    }
+    return f;
+  }();
+  return &table;
+}
+
 bool p_env::vector_words() {
 #ifdef __SSE2__
   static const bool agree = vector_words_agree(word_chars());
@@ -269,6 +295,25 @@ void p_env::scanline() {
     if (c == end_of_input) {
       push(token::make_eof());
       c = LF;
+    }
+    if (c < 128) {
+      switch (fast_->cls[c]) {
+      case letter:
+        if (!short_word_token(word_chars_[c])) idn_or_key(word_chars_[c]);
+        continue;
+      case one_token:
+        push(fast_->tokens[c]);
+        continue;
+      case digit:
+        if (!short_int_literal((char16_t)c)) number((char16_t)c);
+        continue;
+      case eol:
+        if (pending_.size() > before) return;
+        inline_++;
+        continue;
+      default:
+        break;
+      }
     }
     const charkind &k = c < 128 ? (*ascii_)[(std::size_t)c] : (wide = kind_of(c));
     switch (k.tag()) {

@@ -214,6 +214,11 @@ private:
   // gets; 0 for the others.
   const char16_t *word_chars_ = word_chars();
   static const char16_t *word_chars();
+  // The ASCII codes the line loop takes without their charkind: a class
+  // a code and the token of each one-character token (lexer.cc).
+  struct fast_kinds;
+  const fast_kinds *fast_ = fast_kinds_table();
+  static const fast_kinds *fast_kinds_table();
   // Whether short words take the vector path (lexer.cc).
   bool vector_words_ = vector_words();
   static bool vector_words();
