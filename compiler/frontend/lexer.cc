@@ -25,42 +25,6 @@ constexpr char16_t LF = u'\n';
 // Decimal literals shorter than this are taken without the general scanner.
 constexpr std::size_t short_number = 16;
 
-#ifdef __SSE2__
-// The lanes of 8 characters that are ASCII letters (`alpha`) and that
-// continue a word (`word`: letters, digits and _), all ones where they
-// are: the lexer's vector path, checked against the character kinds once
-// (vector_words_agree).  The compares are signed, which no code below
-// 0x8000 minds, and codes from 0x8000 up are no ASCII character either.
-struct word_lanes {
-  __m128i alpha, word;
-  explicit word_lanes(__m128i v) {
-    __m128i lower = _mm_or_si128(v, _mm_set1_epi16(0x20));
-    alpha = _mm_and_si128(_mm_cmpgt_epi16(lower, _mm_set1_epi16(u'a' - 1)),
-                          _mm_cmplt_epi16(lower, _mm_set1_epi16(u'z' + 1)));
-    __m128i digit = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(u'0' - 1)),
-                                  _mm_cmplt_epi16(v, _mm_set1_epi16(u'9' + 1)));
-    word = _mm_or_si128(_mm_or_si128(alpha, digit), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'_')));
-  }
-  // The characters a word gets: letters folded to lower case.
-  __m128i folded(__m128i v) const {
-    return _mm_or_si128(v, _mm_and_si128(alpha, _mm_set1_epi16(0x20)));
-  }
-};
-
-// Whether the lanes classify and fold every ASCII code as the word
-// characters do (else the lexer keeps to its scalar path).
-bool vector_words_agree(const char16_t *word_chars) {
-  for (int c = 0; c < 128; c++) {
-    __m128i v = _mm_set1_epi16((short)c);
-    word_lanes l(v);
-    bool word = _mm_cvtsi128_si32(l.word) & 1;
-    char16_t f = (char16_t)_mm_cvtsi128_si32(l.folded(v));
-    if (word != (word_chars[c] != 0) || (word && f != word_chars[c])) return false;
-  }
-  return true;
-}
-#endif
-
 // The token of an mchar character alone.
 token alone(const mchar_kind &m) {
   token t;
@@ -147,15 +111,6 @@ const p_env::fast_kinds *p_env::fast_kinds_table() {
   return &table;
 }
 
-bool p_env::vector_words() {
-#ifdef __SSE2__
-  static const bool agree = vector_words_agree(word_chars());
-  return agree;
-#else
-  return false;
-#endif
-}
-
 // ---- reading the source ----
 
 bool p_env::read_line() {
@@ -208,54 +163,31 @@ const unsigned short *skip_blanks(const unsigned short *p) {
 } // namespace
 
 // A word that is ASCII to its end and shorter than short_word_size (most
-// are): folded and hashed 16 characters at once, and looked up zero-padded
-// without a copy.  False, having consumed nothing, for any other word.
+// are): folded into a zero-padded block of bytes and hashed in one pass
+// over the line, and looked up with that hash without a copy.  False,
+// having consumed nothing, for any other word.  (A character at a time:
+// the loads do not wait on one another, where classifying 16 lanes at once
+// put a long chain of vector steps before every word's end.)
 inline bool p_env::short_word_token(char16_t first) {
   const unsigned short *s = cur_ - 1; // the word's first character, just taken
-  const unsigned short *lim = lim_;
-  alignas(16) unsigned char w[short_word_size];
-#ifdef __SSE2__
-  if (vector_words_) {
-    // The padding after the line ends a word there.
-    const unsigned short *from = s;
-    __m128i a = _mm_loadu_si128((const __m128i *)from);
-    __m128i b = _mm_loadu_si128((const __m128i *)(from + 8));
-    word_lanes la(a), lb(b);
-    unsigned in_word = (unsigned)_mm_movemask_epi8(_mm_packs_epi16(la.word, lb.word));
-    unsigned n = (unsigned)__builtin_ctz(~in_word); // 0 to 16
-    // The first character is a two-byte letter (n = 0), or the word is
-    // long or goes on with a two-byte code: the scalar paths.
-    if (n == 0 || n == short_word_size || from[n] >= 128) return false;
-    __m128i count = _mm_set1_epi16((short)n);
-    __m128i fa =
-        _mm_and_si128(la.folded(a), _mm_cmplt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), count));
-    __m128i fb = _mm_and_si128(
-        lb.folded(b), _mm_cmplt_epi16(_mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15), count));
-    _mm_store_si128((__m128i *)w, _mm_packus_epi16(fa, fb));
-    const __m128i *weights = (const __m128i *)word_hash::weights;
-    __m128i sums = _mm_add_epi32(_mm_madd_epi16(fa, _mm_loadu_si128(weights)),
-                                 _mm_madd_epi16(fb, _mm_loadu_si128(weights + 1)));
-    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, 0x4E));
-    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, 0xB1));
-    word_hash h{(uint32_t)_mm_cvtsi128_si32(sums)};
-    cur_ = s + n;
-    push(tokentab_->get_short_token(w, n, h.finished(n)));
-    return true;
-  }
-#endif
   const char16_t *fold = word_chars_;
+  alignas(16) unsigned char w[short_word_size] = {};
   if (first >= 128) return false;
-  std::fill(w, w + short_word_size, 0);
   w[0] = (unsigned char)first;
-  word_hash h;
-  h.add(0, first);
+  uint32_t h = (uint32_t)first * word_hash::weights[0];
   std::size_t n = 1;
-  const unsigned short *p = cur_;
-  for (; n < short_word_size && p < lim && *p < 128 && fold[*p]; p++, n++)
-    h.add(n, w[n] = (unsigned char)fold[*p]);
-  if (n == short_word_size || (p < lim && (*p >= 128 || fold[*p]))) return false;
-  cur_ = p;
-  push(tokentab_->get_short_token(w, n, h.finished(n)));
+  // The padding after the line ends a word there.
+  for (;; n++) {
+    unsigned c = s[n];
+    if (c >= 128) return false;
+    unsigned f = fold[c];
+    if (!f) break;
+    if (n == short_word_size - 1) return false;
+    w[n] = (unsigned char)f;
+    h += f * word_hash::weights[n];
+  }
+  cur_ = s + n;
+  push(tokentab_->get_short_token(w, n, word_hash{h}.finished(n)));
   return true;
 }
 

@@ -219,14 +219,12 @@ private:
   struct fast_kinds;
   const fast_kinds *fast_ = fast_kinds_table();
   static const fast_kinds *fast_kinds_table();
-  // Whether short words take the vector path (lexer.cc).
-  bool vector_words_ = vector_words();
-  static bool vector_words();
 
   clu::ref<void> input_, errst_;
   // The line being scanned, with its newline, copied from the stream and
   // followed by line_pad codes 0 (no blank, no word character), so that
-  // the vector paths may look 16 characters past its end; cur_ is the next
+  // the blank and word loops stop there unchecked and the vector path of
+  // blanks may look 8 characters past its end; cur_ is the next
   // character, lim_ the line's end.
   static constexpr std::size_t line_pad = 16;
   std::vector<unsigned short> linebuf_;

@@ -41,8 +41,7 @@ constexpr std::size_t short_word_size = 16;
 
 // The hash of a word that places it in the token table's cache: the sum of
 // its characters, each weighted by its place in its run of 16, and its
-// length.  The lexer builds it as it scans a word, a character at a time
-// or 16 at once (a vector multiply and add).
+// length.  The lexer builds it a character at a time as it scans a word.
 struct word_hash {
   static constexpr uint16_t weights[short_word_size] = {
       0x3b9d, 0x2f65, 0x1e1b, 0x55a7, 0x6b43, 0x0d2f, 0x4c8b, 0x7a35,
