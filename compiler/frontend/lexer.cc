@@ -7,10 +7,6 @@
 #include "rt.h"
 #include "stream.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace compiler {
 
 namespace {
@@ -145,19 +141,11 @@ namespace {
 
 // The first character from p on that is no blank or tab (the common
 // blanks, skipped without their kind): at the latest the line's end, where
-// the padding stops the search.
+// the padding stops the search.  (Most runs are one blank: a loop beats
+// the 8-lane compare, whose result the next token waited on.)
 const unsigned short *skip_blanks(const unsigned short *p) {
-#ifdef __SSE2__
-  for (;; p += 8) {
-    __m128i v = _mm_loadu_si128((const __m128i *)p);
-    unsigned blank = (unsigned)_mm_movemask_epi8(_mm_or_si128(
-        _mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\t'))));
-    if (blank != 0xFFFF) return p + __builtin_ctz(~blank) / 2;
-  }
-#else
   while (*p == u' ' || *p == u'\t') p++;
   return p;
-#endif
 }
 
 } // namespace

@@ -223,8 +223,7 @@ private:
   clu::ref<void> input_, errst_;
   // The line being scanned, with its newline, copied from the stream and
   // followed by line_pad codes 0 (no blank, no word character), so that
-  // the blank and word loops stop there unchecked and the vector path of
-  // blanks may look 8 characters past its end; cur_ is the next
+  // the blank and word loops stop there without a bound; cur_ is the next
   // character, lim_ the line's end.
   static constexpr std::size_t line_pad = 16;
   std::vector<unsigned short> linebuf_;
