@@ -82,25 +82,87 @@ const char16_t *p_env::word_chars() {
 }
 
 // The classes of fast_kinds: general goes through the code's charkind.
-enum fast_class : unsigned char { general, letter, one_token, digit, eol };
+enum fast_class : unsigned char { general, letter, one_token, digit, eol, operator_char };
+// What an operator character does before an ASCII code.
+enum operator_step : unsigned char { op_alone, op_pair, op_general };
 
 struct p_env::fast_kinds {
   unsigned char cls[128];
-  token tokens[128]; // for one_token
+  token tokens[128]; // for one_token, and the token of an operator_char alone
+  // For an operator_char: its row of steps (by the next code) and the
+  // token of the pair.
+  unsigned char row[128];
+  unsigned char steps[9][128];
+  token pairs[128];
 };
+
+namespace {
+
+// What mcharop does with operator m before the code of kind k: the longer
+// operator (pair, set), m alone, or something the general path does (the
+// forms of ~< and ~>, a real literal after a period).
+operator_step step_before(const mchar_kind &m, const charkind &k, token &pair) {
+  const long_operators &ops = long_ops();
+  auto longer = [&](bool extends, const token &t) {
+    if (!extends) return op_alone;
+    pair = t;
+    return op_pair;
+  };
+  switch (m.tag()) {
+  case mchar_kind_tag::asterisk:
+    return longer(is_mchar(k, mchar_kind_tag::asterisk), ops.power);
+  case mchar_kind_tag::slash:
+    return longer(is_mchar(k, mchar_kind_tag::slash), ops.mod);
+  case mchar_kind_tag::vbar:
+    return longer(is_mchar(k, mchar_kind_tag::vbar), ops.concat);
+  case mchar_kind_tag::colon:
+    return longer(is_equal_sign(k), token::make_assign());
+  case mchar_kind_tag::less:
+    return longer(is_equal_sign(k), ops.le);
+  case mchar_kind_tag::greater:
+    return longer(is_equal_sign(k), ops.ge);
+  case mchar_kind_tag::tilde:
+    if (is_mchar(k, mchar_kind_tag::less) || is_mchar(k, mchar_kind_tag::greater))
+      return op_general;
+    return longer(is_equal_sign(k), ops.not_equal);
+  case mchar_kind_tag::period:
+    return k.is_digit() ? op_general : op_alone;
+  case mchar_kind_tag::none:
+    break;
+  }
+  return op_alone;
+}
+
+} // namespace
 
 const p_env::fast_kinds *p_env::fast_kinds_table() {
   static const fast_kinds table = [] {
     fast_kinds f{};
     const std::array<charkind, 128> &kinds = ascii_kinds();
+    unsigned char rows = 0;
     for (std::size_t c = 0; c < 128; c++) {
       const charkind &k = kinds[c];
       f.cls[c] = k.is_letter()  ? letter
                  : k.is_token() ? one_token
                  : k.is_digit() ? digit
                  : k.is_eol()   ? eol
+                 : k.is_mchar() ? operator_char
                                 : general;
       if (k.is_token()) f.tokens[c] = k.as_token();
+      if (k.is_mchar()) {
+        if (rows == 9) {
+          f.cls[c] = general; // more operator characters than rows
+          continue;
+        }
+        f.tokens[c] = alone(k.as_mchar());
+        f.row[c] = rows;
+        for (std::size_t d = 0; d < 128; d++) {
+          token pair;
+          f.steps[rows][d] = step_before(k.as_mchar(), kinds[d], pair);
+          if (f.steps[rows][d] == op_pair) f.pairs[c] = pair;
+        }
+        rows++;
+      }
     }
     return f;
   }();
@@ -231,6 +293,21 @@ void p_env::scanline() {
         if (pending_.size() > before) return;
         inline_++;
         continue;
+      case operator_char:
+        // Before an ASCII code on the line, from the table; else mcharop.
+        if (cur_ < lim_ && *cur_ < 128) {
+          operator_step step = (operator_step)fast_->steps[fast_->row[c]][*cur_];
+          if (step == op_alone) {
+            push(fast_->tokens[c]);
+            continue;
+          }
+          if (step == op_pair) {
+            skipc();
+            push(fast_->pairs[c]);
+            continue;
+          }
+        }
+        break;
       default:
         break;
       }
