@@ -7,10 +7,6 @@
 #include "rt.h"
 #include "stream.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace compiler {
 
 namespace {
@@ -24,42 +20,6 @@ void end_of_file_or_fail() {
 constexpr char16_t LF = u'\n';
 // Decimal literals shorter than this are taken without the general scanner.
 constexpr std::size_t short_number = 16;
-
-#ifdef __SSE2__
-// The lanes of 8 characters that are ASCII letters (`alpha`) and that
-// continue a word (`word`: letters, digits and _), all ones where they
-// are: the lexer's vector path, checked against the character kinds once
-// (vector_words_agree).  The compares are signed, which no code below
-// 0x8000 minds, and codes from 0x8000 up are no ASCII character either.
-struct word_lanes {
-  __m128i alpha, word;
-  explicit word_lanes(__m128i v) {
-    __m128i lower = _mm_or_si128(v, _mm_set1_epi16(0x20));
-    alpha = _mm_and_si128(_mm_cmpgt_epi16(lower, _mm_set1_epi16(u'a' - 1)),
-                          _mm_cmplt_epi16(lower, _mm_set1_epi16(u'z' + 1)));
-    __m128i digit = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(u'0' - 1)),
-                                  _mm_cmplt_epi16(v, _mm_set1_epi16(u'9' + 1)));
-    word = _mm_or_si128(_mm_or_si128(alpha, digit), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'_')));
-  }
-  // The characters a word gets: letters folded to lower case.
-  __m128i folded(__m128i v) const {
-    return _mm_or_si128(v, _mm_and_si128(alpha, _mm_set1_epi16(0x20)));
-  }
-};
-
-// Whether the lanes classify and fold every ASCII code as the word
-// characters do (else the lexer keeps to its scalar path).
-bool vector_words_agree(const char16_t *word_chars) {
-  for (int c = 0; c < 128; c++) {
-    __m128i v = _mm_set1_epi16((short)c);
-    word_lanes l(v);
-    bool word = _mm_cvtsi128_si32(l.word) & 1;
-    char16_t f = (char16_t)_mm_cvtsi128_si32(l.folded(v));
-    if (word != (word_chars[c] != 0) || (word && f != word_chars[c])) return false;
-  }
-  return true;
-}
-#endif
 
 // The token of an mchar character alone.
 token alone(const mchar_kind &m) {
@@ -121,13 +81,92 @@ const char16_t *p_env::word_chars() {
   return chars.data();
 }
 
-bool p_env::vector_words() {
-#ifdef __SSE2__
-  static const bool agree = vector_words_agree(word_chars());
-  return agree;
-#else
-  return false;
-#endif
+// The classes of fast_kinds: general goes through the code's charkind.
+enum fast_class : unsigned char { general, letter, one_token, digit, eol, operator_char };
+// What an operator character does before an ASCII code.
+enum operator_step : unsigned char { op_alone, op_pair, op_general };
+
+struct p_env::fast_kinds {
+  unsigned char cls[128];
+  token tokens[128]; // for one_token, and the token of an operator_char alone
+  // For an operator_char: its row of steps (by the next code) and the
+  // token of the pair.
+  unsigned char row[128];
+  unsigned char steps[9][128];
+  token pairs[128];
+};
+
+namespace {
+
+// What mcharop does with operator m before the code of kind k: the longer
+// operator (pair, set), m alone, or something the general path does (the
+// forms of ~< and ~>, a real literal after a period).
+operator_step step_before(const mchar_kind &m, const charkind &k, token &pair) {
+  const long_operators &ops = long_ops();
+  auto longer = [&](bool extends, const token &t) {
+    if (!extends) return op_alone;
+    pair = t;
+    return op_pair;
+  };
+  switch (m.tag()) {
+  case mchar_kind_tag::asterisk:
+    return longer(is_mchar(k, mchar_kind_tag::asterisk), ops.power);
+  case mchar_kind_tag::slash:
+    return longer(is_mchar(k, mchar_kind_tag::slash), ops.mod);
+  case mchar_kind_tag::vbar:
+    return longer(is_mchar(k, mchar_kind_tag::vbar), ops.concat);
+  case mchar_kind_tag::colon:
+    return longer(is_equal_sign(k), token::make_assign());
+  case mchar_kind_tag::less:
+    return longer(is_equal_sign(k), ops.le);
+  case mchar_kind_tag::greater:
+    return longer(is_equal_sign(k), ops.ge);
+  case mchar_kind_tag::tilde:
+    if (is_mchar(k, mchar_kind_tag::less) || is_mchar(k, mchar_kind_tag::greater))
+      return op_general;
+    return longer(is_equal_sign(k), ops.not_equal);
+  case mchar_kind_tag::period:
+    return k.is_digit() ? op_general : op_alone;
+  case mchar_kind_tag::none:
+    break;
+  }
+  return op_alone;
+}
+
+} // namespace
+
+const p_env::fast_kinds *p_env::fast_kinds_table() {
+  static const fast_kinds table = [] {
+    fast_kinds f{};
+    const std::array<charkind, 128> &kinds = ascii_kinds();
+    unsigned char rows = 0;
+    for (std::size_t c = 0; c < 128; c++) {
+      const charkind &k = kinds[c];
+      f.cls[c] = k.is_letter()  ? letter
+                 : k.is_token() ? one_token
+                 : k.is_digit() ? digit
+                 : k.is_eol()   ? eol
+                 : k.is_mchar() ? operator_char
+                                : general;
+      if (k.is_token()) f.tokens[c] = k.as_token();
+      if (k.is_mchar()) {
+        if (rows == 9) {
+          f.cls[c] = general; // more operator characters than rows
+          continue;
+        }
+        f.tokens[c] = alone(k.as_mchar());
+        f.row[c] = rows;
+        for (std::size_t d = 0; d < 128; d++) {
+          token pair;
+          f.steps[rows][d] = step_before(k.as_mchar(), kinds[d], pair);
+          if (f.steps[rows][d] == op_pair) f.pairs[c] = pair;
+        }
+        rows++;
+      }
+    }
+    return f;
+  }();
+  return &table;
 }
 
 // ---- reading the source ----
@@ -164,72 +203,41 @@ namespace {
 
 // The first character from p on that is no blank or tab (the common
 // blanks, skipped without their kind): at the latest the line's end, where
-// the padding stops the search.
+// the padding stops the search.  (Most runs are one blank: a loop beats
+// the 8-lane compare, whose result the next token waited on.)
 const unsigned short *skip_blanks(const unsigned short *p) {
-#ifdef __SSE2__
-  for (;; p += 8) {
-    __m128i v = _mm_loadu_si128((const __m128i *)p);
-    unsigned blank = (unsigned)_mm_movemask_epi8(_mm_or_si128(
-        _mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\t'))));
-    if (blank != 0xFFFF) return p + __builtin_ctz(~blank) / 2;
-  }
-#else
   while (*p == u' ' || *p == u'\t') p++;
   return p;
-#endif
 }
 
 } // namespace
 
 // A word that is ASCII to its end and shorter than short_word_size (most
-// are): folded and hashed 16 characters at once, and looked up zero-padded
-// without a copy.  False, having consumed nothing, for any other word.
+// are): folded into a zero-padded block of bytes and hashed in one pass
+// over the line, and looked up with that hash without a copy.  False,
+// having consumed nothing, for any other word.  (A character at a time:
+// the loads do not wait on one another, where classifying 16 lanes at once
+// put a long chain of vector steps before every word's end.)
 inline bool p_env::short_word_token(char16_t first) {
   const unsigned short *s = cur_ - 1; // the word's first character, just taken
-  const unsigned short *lim = lim_;
-  alignas(16) char16_t w[short_word_size];
-#ifdef __SSE2__
-  if (vector_words_) {
-    // The padding after the line ends a word there.
-    const unsigned short *from = s;
-    __m128i a = _mm_loadu_si128((const __m128i *)from);
-    __m128i b = _mm_loadu_si128((const __m128i *)(from + 8));
-    word_lanes la(a), lb(b);
-    unsigned in_word = (unsigned)_mm_movemask_epi8(_mm_packs_epi16(la.word, lb.word));
-    unsigned n = (unsigned)__builtin_ctz(~in_word); // 0 to 16
-    // The first character is a two-byte letter (n = 0), or the word is
-    // long or goes on with a two-byte code: the scalar paths.
-    if (n == 0 || n == short_word_size || from[n] >= 128) return false;
-    __m128i count = _mm_set1_epi16((short)n);
-    __m128i fa =
-        _mm_and_si128(la.folded(a), _mm_cmplt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), count));
-    __m128i fb = _mm_and_si128(
-        lb.folded(b), _mm_cmplt_epi16(_mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15), count));
-    _mm_store_si128((__m128i *)w, fa);
-    _mm_store_si128((__m128i *)(w + 8), fb);
-    const __m128i *weights = (const __m128i *)word_hash::weights;
-    __m128i sums = _mm_add_epi32(_mm_madd_epi16(fa, _mm_loadu_si128(weights)),
-                                 _mm_madd_epi16(fb, _mm_loadu_si128(weights + 1)));
-    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, 0x4E));
-    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, 0xB1));
-    word_hash h{(uint32_t)_mm_cvtsi128_si32(sums)};
-    cur_ = s + n;
-    push(tokentab_->get_short_token(w, n, h.finished(n)));
-    return true;
-  }
-#endif
   const char16_t *fold = word_chars_;
-  std::fill(w, w + short_word_size, u'\0');
-  w[0] = first;
-  word_hash h;
-  h.add(0, first);
+  alignas(16) unsigned char w[short_word_size] = {};
+  if (first >= 128) return false;
+  w[0] = (unsigned char)first;
+  uint32_t h = (uint32_t)first * word_hash::weights[0];
   std::size_t n = 1;
-  const unsigned short *p = cur_;
-  for (; n < short_word_size && p < lim && *p < 128 && fold[*p]; p++, n++)
-    h.add(n, w[n] = fold[*p]);
-  if (n == short_word_size || (p < lim && (*p >= 128 || fold[*p]))) return false;
-  cur_ = p;
-  push(tokentab_->get_short_token(w, n, h.finished(n)));
+  // The padding after the line ends a word there.
+  for (;; n++) {
+    unsigned c = s[n];
+    if (c >= 128) return false;
+    unsigned f = fold[c];
+    if (!f) break;
+    if (n == short_word_size - 1) return false;
+    w[n] = (unsigned char)f;
+    h += f * word_hash::weights[n];
+  }
+  cur_ = s + n;
+  push(tokentab_->get_short_token(w, n, word_hash{h}.finished(n)));
   return true;
 }
 
@@ -253,7 +261,7 @@ inline bool p_env::short_int_literal(char16_t first) {
   norva::checked<int32_t> v = norva::int_parse(std::u16string_view(w, n));
   if (!v.ok()) return false;
   cur_ = p;
-  push(token::make_expr(exprabs::make_int_lit(v.value)));
+  push_expr(exprabs::make_int_lit(v.value));
   return true;
 }
 
@@ -269,6 +277,40 @@ void p_env::scanline() {
     if (c == end_of_input) {
       push(token::make_eof());
       c = LF;
+    }
+    if (c < 128) {
+      switch (fast_->cls[c]) {
+      case letter:
+        if (!short_word_token(word_chars_[c])) idn_or_key(word_chars_[c]);
+        continue;
+      case one_token:
+        push(fast_->tokens[c]);
+        continue;
+      case digit:
+        if (!short_int_literal((char16_t)c)) number((char16_t)c);
+        continue;
+      case eol:
+        if (pending_.size() > before) return;
+        inline_++;
+        continue;
+      case operator_char:
+        // Before an ASCII code on the line, from the table; else mcharop.
+        if (cur_ < lim_ && *cur_ < 128) {
+          operator_step step = (operator_step)fast_->steps[fast_->row[c]][*cur_];
+          if (step == op_alone) {
+            push(fast_->tokens[c]);
+            continue;
+          }
+          if (step == op_pair) {
+            skipc();
+            push(fast_->pairs[c]);
+            continue;
+          }
+        }
+        break;
+      default:
+        break;
+      }
     }
     const charkind &k = c < 128 ? (*ascii_)[(std::size_t)c] : (wide = kind_of(c));
     switch (k.tag()) {
@@ -375,7 +417,7 @@ void p_env::number(char16_t first) {
     bad(strbuf_, hex ? u"Illegal hexadecimal literal" : u"Illegal octal literal");
     v = 0;
   }
-  push(token::make_expr(exprabs::make_int_lit(v.value)));
+  push_expr(exprabs::make_int_lit(v.value));
 }
 
 void p_env::reallit() {
@@ -422,7 +464,7 @@ void p_env::reallit() {
     v = 1e38f;
     break;
   }
-  push(token::make_expr(exprabs::make_real_lit(v.value)));
+  push_expr(exprabs::make_real_lit(v.value));
 }
 
 // ---- literals ----
@@ -447,7 +489,7 @@ void p_env::strlit() {
     }
     strbuf_ += (char16_t)c;
   }
-  push(token::make_expr(exprabs::make_string_lit(strbuf_)));
+  push_expr(exprabs::make_string_lit(strbuf_));
 }
 
 void p_env::charlit() {
@@ -471,7 +513,7 @@ void p_env::charlit() {
       bad(cprint_form(c), u"Illegal character literal");
     }
   }
-  push(token::make_expr(exprabs::make_char_lit(value)));
+  push_expr(exprabs::make_char_lit(value));
   c = peekc();
   if (c != end_of_input && kind_of(c).is_quote()) {
     skipc();

@@ -188,6 +188,13 @@ private:
     q.t = t;
     q.line = inline_;
   }
+  // A literal's token made in its queue entry: a token built apart and
+  // copied in would be stored in pieces and loaded whole, which stalls.
+  void push_expr(exprabs *e) {
+    queued &q = pending_.emplace_back();
+    q.t.payload.emplace<(std::size_t)token_tag::expr>(e);
+    q.line = inline_;
+  }
   bool short_word_token(char16_t first);
   bool short_int_literal(char16_t first);
   void idn_or_key(char16_t first);
@@ -207,14 +214,16 @@ private:
   // gets; 0 for the others.
   const char16_t *word_chars_ = word_chars();
   static const char16_t *word_chars();
-  // Whether short words take the vector path (lexer.cc).
-  bool vector_words_ = vector_words();
-  static bool vector_words();
+  // The ASCII codes the line loop takes without their charkind: a class
+  // a code and the token of each one-character token (lexer.cc).
+  struct fast_kinds;
+  const fast_kinds *fast_ = fast_kinds_table();
+  static const fast_kinds *fast_kinds_table();
 
   clu::ref<void> input_, errst_;
   // The line being scanned, with its newline, copied from the stream and
   // followed by line_pad codes 0 (no blank, no word character), so that
-  // the vector paths may look 16 characters past its end; cur_ is the next
+  // the blank and word loops stop there without a bound; cur_ is the next
   // character, lim_ the line's end.
   static constexpr std::size_t line_pad = 16;
   std::vector<unsigned short> linebuf_;

@@ -36,7 +36,8 @@ constexpr int32_t word_table_size = 16381;
 } // namespace
 
 tokentab::tokentab()
-    : words_(word_table_size, word_table_hash, string_equal), recent_(recent_size) {
+    : words_(word_table_size, word_table_hash, string_equal), recent_(recent_size / 2),
+      recent_words_(recent_size) {
   // clang-format off
 #define TOKENTAB_WORD(t) add_token(word_of(#t), token::make_##t());
 #define TOKENTAB_STMT(k) add_token(word_of(#k), token::make_stmtkey(stmtkey::make_##k()));
@@ -90,33 +91,46 @@ idn *tokentab::ident(const text &word) {
   return i;
 }
 
-token tokentab::get_token_slow(const text &word, std::size_t i) {
+namespace {
+
+// Whether a word has a head in the cache: fewer than short_word_size
+// characters, all ASCII.
+bool has_head(const text &word) {
+  return word.size() < short_word_size &&
+         std::all_of(word.begin(), word.end(), [](char16_t c) { return c < 128; });
+}
+
+} // namespace
+
+const token &tokentab::get_token_slow(const text &word, std::size_t i) {
   token t = words_.mlookup(word, token());
   if (t.tag() == token_tag::none) {
     t = token::make_idn(new_node<idn>({.kind = idnkind::make_unknown(), .str = word}));
     words_.bind(word, t);
   }
   // An empty one of the two slots, else slot i, its word moving over.
-  recent_word &r = recent_[i], &other = recent_[i ^ 1];
-  recent_word *to = &r;
-  if (r.t.tag() != token_tag::none) {
-    if (other.t.tag() != token_tag::none)
-      other = std::move(r);
-    else
-      to = &other;
+  std::size_t to = i, other = i ^ 1;
+  if (slot(i).t.tag() != token_tag::none) {
+    if (slot(other).t.tag() != token_tag::none) {
+      slot(other) = slot(i);
+      recent_words_[other] = std::move(recent_words_[i]);
+    } else {
+      to = other;
+    }
   }
-  to->word = word;
-  to->t = t;
-  std::fill(to->head, to->head + short_word_size, u'\0');
-  if (word.size() < short_word_size) std::copy(word.begin(), word.end(), to->head);
-  return t;
+  recent_word &r = slot(to);
+  recent_words_[to] = word;
+  r.t = t;
+  std::fill(r.head, r.head + short_word_size, 0);
+  if (has_head(word)) std::copy(word.begin(), word.end(), r.head);
+  return r.t;
 }
 
 void tokentab::add_token(const text &word, const token &t) {
   words_.alter(word, t);
   std::size_t i = recent_slot(word_hash::of(word));
-  for (recent_word *r : {&recent_[i], &recent_[i ^ 1]}) {
-    if (r->word == word) r->t = t;
+  for (std::size_t j : {i, i ^ 1}) {
+    if (recent_words_[j] == word) slot(j).t = t;
   }
 }
 
@@ -129,7 +143,8 @@ std::optional<text> tokentab::type_word(const token &t) const {
 
 void tokentab::drop_identifiers() {
   words_.cond_flush([](const token &t) { return t.is_idn(); });
-  for (recent_word &r : recent_) r.t = token();
+  for (recent_pair &p : recent_) p = recent_pair();
+  for (text &w : recent_words_) w.clear();
   type_words_.clear();
 }
 

@@ -41,8 +41,7 @@ constexpr std::size_t short_word_size = 16;
 
 // The hash of a word that places it in the token table's cache: the sum of
 // its characters, each weighted by its place in its run of 16, and its
-// length.  The lexer builds it as it scans a word, a character at a time
-// or 16 at once (a vector multiply and add).
+// length.  The lexer builds it a character at a time as it scans a word.
 struct word_hash {
   static constexpr uint16_t weights[short_word_size] = {
       0x3b9d, 0x2f65, 0x1e1b, 0x55a7, 0x6b43, 0x0d2f, 0x4c8b, 0x7a35,
@@ -84,19 +83,22 @@ public:
   // The same with the word's hash: no copy of a word in the cache.
   token get_token(std::u16string_view word, word_hash hash) {
     std::size_t i = recent_slot(hash);
-    for (const recent_word *r : {&recent_[i], &recent_[i ^ 1]}) {
-      if (r->t.tag() != token_tag::none && same_word(r->word, word)) return r->t;
+    for (std::size_t j : {i, i ^ 1}) {
+      if (slot(j).t.tag() != token_tag::none && same_word(recent_words_[j], word)) return slot(j).t;
     }
     return get_token_slow(text(word), i);
   }
-  // The same for a word shorter than short_word_size, given zero-padded to
-  // that length.
-  token get_short_token(const char16_t *padded, std::size_t n, word_hash hash) {
+  // The same for a word of fewer than short_word_size ASCII characters,
+  // given as bytes zero-padded to that length (16-byte aligned): one block
+  // compare against each of the two slots, and a reference to the bound
+  // token, valid until the table next changes.
+  const token &get_short_token(const unsigned char *padded, std::size_t n, word_hash hash) {
     std::size_t i = recent_slot(hash);
-    for (const recent_word *r : {&recent_[i], &recent_[i ^ 1]}) {
-      if (r->t.tag() != token_tag::none && same_head(r->head, padded)) return r->t;
-    }
-    return get_token_slow(text(padded, n), i);
+    const recent_pair &p = recent_[i >> 1];
+    const recent_word &a = p.w[i & 1], &b = p.w[(i & 1) ^ 1];
+    if (same_head(a.head, padded)) return a.t;
+    if (same_head(b.head, padded)) return b.t;
+    return get_token_slow(text(padded, padded + n), i);
   }
   // Binds word to t, replacing any binding; the binding survives resets
   // unless t is an identifier.
@@ -112,16 +114,22 @@ private:
   void bind_type_word(const char16_t *word, const token &t);
   void bind_rep();
 
+  // A slot of the cache.  head: the word's codes as bytes, zero-padded,
+  // when it has fewer than short_word_size characters, all ASCII (no word
+  // holds code 0), else all zero; a slot whose head is not zero holds a
+  // word bound to t.  Two slots share one cache line: a short word is
+  // looked up with one line and a 16-byte compare for each slot.
   struct recent_word {
-    // The word zero-padded when it is shorter than short_word_size (no
-    // word holds code 0), else all zero: a short word is compared as one
-    // block.
-    alignas(16) char16_t head[short_word_size];
-    text word;
+    alignas(16) unsigned char head[short_word_size];
     token t; // no tag: the slot is empty
   };
+  struct alignas(64) recent_pair {
+    recent_word w[2];
+  };
+  static_assert(sizeof(recent_word) <= 32, "two cache slots a line");
   static constexpr int recent_bits = 12;
   static constexpr std::size_t recent_size = std::size_t(1) << recent_bits;
+  recent_word &slot(std::size_t i) { return recent_[i >> 1].w[i & 1]; }
   // Equality of short words without char_traits' ordered compare (a
   // character at a time: the lexer has just stored them so).
   static bool same_word(const text &a, std::u16string_view b) {
@@ -131,13 +139,11 @@ private:
     }
     return true;
   }
-  static bool same_head(const char16_t *a, const char16_t *b) {
+  static bool same_head(const unsigned char *a, const unsigned char *b) {
 #ifdef __SSE2__
     __m128i x =
-        _mm_cmpeq_epi16(_mm_loadu_si128((const __m128i *)a), _mm_loadu_si128((const __m128i *)b));
-    __m128i y = _mm_cmpeq_epi16(_mm_loadu_si128((const __m128i *)(a + 8)),
-                                _mm_loadu_si128((const __m128i *)(b + 8)));
-    return _mm_movemask_epi8(_mm_and_si128(x, y)) == 0xFFFF;
+        _mm_cmpeq_epi8(_mm_load_si128((const __m128i *)a), _mm_load_si128((const __m128i *)b));
+    return _mm_movemask_epi8(x) == 0xFFFF;
 #else
     return std::equal(a, a + short_word_size, b);
 #endif
@@ -148,10 +154,11 @@ private:
   // get_token when the word is in neither its cache slot i nor the slot's
   // neighbour (i ^ 1): looked up in the table and put in slot i, the word
   // there moving to the neighbour (two words of one slot then stay).
-  token get_token_slow(const text &word, std::size_t i);
+  const token &get_token_slow(const text &word, std::size_t i);
 
   table<text, token> words_;
-  std::vector<recent_word> recent_;
+  std::vector<recent_pair> recent_;
+  std::vector<text> recent_words_; // the word of each slot
   std::vector<std::pair<token, text>> type_words_;
 };
 
