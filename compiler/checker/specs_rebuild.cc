@@ -205,7 +205,8 @@ typespec *b_type(c_env &env, typespec *t) {
     for (const fieldspec *f : s->sel_fields) {
       fields.push_back(new_node<fieldspec>(f->sel, b_type(env, f->type)));
     }
-    return interned(env, t, typeabs::make_select(new_node<seltype>(s->du, seq<fieldspec *>(fields))));
+    return interned(env, t,
+                    typeabs::make_select(new_node<seltype>(s->du, seq<fieldspec *>(fields))));
   }
   default:
     return t;

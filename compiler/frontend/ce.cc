@@ -12,9 +12,9 @@ namespace {
 
 constexpr int32_t table_size = 300;
 // The type table holds every type of a compilation, tens of thousands in
-// a large file: it gets more buckets than the others, and a hash of its
-// own (type_table_hash).
-constexpr int32_t type_table_size = 65521;
+// a large file: it starts with more buckets than the others (a power of
+// two), and has a hash of its own (type_table_hash).
+constexpr std::size_t type_table_size = 65536;
 
 // The mathematical modulo into 0..n-1.
 int32_t modulo(int64_t x, int32_t n) {
@@ -159,13 +159,14 @@ uint64_t mix(uint64_t h, uint64_t v) {
 }
 
 uint64_t text_mix(uint64_t h, const text &s) {
-  uint64_t f = 1469598103934665603ull; // FNV-1a
+  uint64_t f = 1469598103934665603ull; // FNV-1a, as du::name_hash
   for (char16_t c : s) f = (f ^ c) * 1099511628211ull;
   return mix(h, f);
 }
 
+// The same as text_mix of the unit's name.
 uint64_t unit_mix(uint64_t h, const du *d) {
-  return text_mix(h, d->name);
+  return mix(h, d->name_hash());
 }
 
 uint64_t exprs_mix(uint64_t h, const seq<expr *> &list) {
@@ -230,11 +231,90 @@ uint64_t form_mix(const typeabs *a) {
   throw_wrong_tag("typeabs", "(none)");
 }
 
-int32_t type_table_hash(typeabs *const &a, int32_t n) {
-  return (int32_t)(form_mix(a) % (uint64_t)n);
+uint32_t type_table_hash(const typeabs *a) {
+  uint64_t h = form_mix(a);
+  return (uint32_t)(h ^ (h >> 32));
 }
 
 } // namespace
+
+// ---- the type set ----
+
+ce::type_set::type_set() : buckets_(type_table_size, nullptr) {}
+
+typespec *ce::type_set::find(const typeabs *a) const {
+  uint32_t h = type_table_hash(a);
+  for (const node *n = head(h); n; n = n->next) {
+    if (n->hash == h && similar(a, static_cast<const typeabs *>(n->type->typeabs))) {
+      return n->type;
+    }
+  }
+  return nullptr;
+}
+
+void ce::type_set::bind(typespec *t) {
+  const typeabs *a = t->typeabs;
+  uint32_t h = type_table_hash(a);
+  node *&first = head(h);
+  for (const node *n = first; n; n = n->next) {
+    if (n->hash == h && similar(a, static_cast<const typeabs *>(n->type->typeabs))) {
+      throw exists();
+    }
+  }
+  node *n;
+  if (!free_.empty()) {
+    n = free_.back();
+    free_.pop_back();
+  } else {
+    n = &store_.emplace_back();
+  }
+  *n = node{h, t, first};
+  first = n;
+  if (++count_ > buckets_.size()) grow();
+}
+
+void ce::type_set::erase(const typeabs *a) {
+  uint32_t h = type_table_hash(a);
+  for (node **link = &head(h); node *n = *link; link = &n->next) {
+    if (n->hash == h && similar(a, static_cast<const typeabs *>(n->type->typeabs))) {
+      *link = n->next;
+      release(n);
+      return;
+    }
+  }
+}
+
+template <class P> void ce::type_set::erase_if(P drop) {
+  for (node *&first : buckets_) {
+    node **link = &first;
+    while (node *n = *link) {
+      if (drop(n->type)) {
+        *link = n->next;
+        release(n);
+      } else {
+        link = &n->next;
+      }
+    }
+  }
+}
+
+void ce::type_set::grow() {
+  std::vector<node *> old(buckets_.size() * 2, nullptr);
+  old.swap(buckets_);
+  for (node *first : old) {
+    while (node *n = first) {
+      first = n->next;
+      node *&h = head(n->hash);
+      n->next = h;
+      h = n;
+    }
+  }
+}
+
+void ce::type_set::release(node *n) {
+  count_--;
+  free_.push_back(n);
+}
 
 // ---- the entries' store ----
 
@@ -267,8 +347,6 @@ void ce::release(entry *e) {
 
 ce::ce()
     : ids_(table_size, string_hash, string_equal),
-      types_(type_table_size, type_table_hash,
-             [](typeabs *const &a, typeabs *const &b) { return similar(a, b); }),
       dus_(table_size, hash_du, [](du *const &a, du *const &b) { return similar(a, b); }),
       unknown_kind_(idnkind::make_unknown()), local_entry_{0, unknown_kind_} {
   du *null_du = built_in(u"null"), *bool_du = built_in(u"bool"), *int_du = built_in(u"int"),
@@ -310,7 +388,7 @@ typespec *ce::intern_base(typeabs *a) {
 // ---- types ----
 
 interned_type ce::get_type(typeabs *a) {
-  if (typespec *t = types_.mlookup(a, nullptr)) return {t, true};
+  if (typespec *t = types_.find(a)) return {t, true};
   typespec *t = new_node<typespec>(0, a);
   fixup(t);
   return {t, false};
@@ -320,7 +398,7 @@ void ce::fixup(typespec *t) {
   // Bound before the id is given, so that a structure the table refuses
   // leaves no node holding an id that the next type will get too.
   or_failure([&] {
-    types_.bind(t->typeabs, t);
+    types_.bind(t);
     return 0;
   });
   t->id = next_id_++;
@@ -463,13 +541,11 @@ void ce::back_to_base(bool drop_added_units) {
     e->state = -4;
     return false;
   });
-  types_.pcond_flush(
-      [](typespec *t, int32_t kept) {
-        if (t->id <= kept) return false;
-        t->id = 0;
-        return true;
-      },
-      kept_id_);
+  types_.erase_if([kept = kept_id_](typespec *t) {
+    if (t->id <= kept) return false;
+    t->id = 0;
+    return true;
+  });
   // Every unit's cache, not only those of the unit table: a procedure's
   // unit enters no table when its specification is interned, and a cache
   // left behind would hold types whose ids were just cleared.
@@ -488,7 +564,7 @@ void ce::reset_types(const std::vector<typespec *> &types) {
   for (typespec *t : types) {
     if (t->id <= kept_id_) continue;
     or_failure([&] {
-      types_.delete_(t->typeabs);
+      types_.erase(t->typeabs);
       return 0;
     });
   }

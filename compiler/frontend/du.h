@@ -60,7 +60,11 @@ public:
   // unit of a name; create alone makes a unit that no name leads to.
   static du *create(const text &name);
 
-  text name; // the module's name, also its unique name
+  const text name; // the module's name, also its unique name
+
+  // A 64-bit FNV-1a hash of the name, made once: the type table hashes a
+  // structure by its unit's name.
+  uint64_t name_hash() const { return name_hash_; }
 
   const text &get_unique() const { return name; }
   const text &get_common() const { return name; }
@@ -122,6 +126,7 @@ public:
 private:
   explicit du(const text &name, int32_t index);
 
+  uint64_t name_hash_;
   date cdate_, pdate_;
   int32_t index_;
   du_kind kind_ = du_kind::clu;
