@@ -106,6 +106,11 @@ template <class F> auto or_failure(F &&f) {
   }
 }
 
+uint64_t next_units_mark() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 du *built_in(const char16_t *name) {
   return or_failure([&] { return xlib::lookup(name); });
 }
@@ -348,6 +353,7 @@ void ce::release(entry *e) {
 ce::ce()
     : ids_(table_size, string_hash, string_equal),
       dus_(table_size, hash_du, [](du *const &a, du *const &b) { return similar(a, b); }),
+      units_mark_(next_units_mark()),
       unknown_kind_(idnkind::make_unknown()), local_entry_{0, unknown_kind_} {
   du *null_du = built_in(u"null"), *bool_du = built_in(u"bool"), *int_du = built_in(u"int"),
      *real_du = built_in(u"real"), *char_du = built_in(u"char"), *string_du = built_in(u"string"),
@@ -436,6 +442,14 @@ void ce::canonicalise_du(typeabs *a) {
 }
 
 du *ce::add_du(du *d) {
+  if (d->env_mark_ == units_mark_) return d->env_unit_;
+  du *unit = add_du_by_name(d);
+  d->env_mark_ = units_mark_;
+  d->env_unit_ = unit;
+  return unit;
+}
+
+du *ce::add_du_by_name(du *d) {
   auto known = du_names_.find(d->name);
   if (known != du_names_.end()) return known->second;
   return or_failure([&] {
@@ -454,6 +468,7 @@ du *ce::add_du(du *d) {
 }
 
 void ce::index_dus() {
+  units_mark_ = next_units_mark();
   du_names_.clear();
   for (const auto &e : dus_.elements()) du_names_.emplace(e.key->name, e.key);
 }

@@ -204,6 +204,11 @@ private:
   // all_dus, and its chains grow long in a large program.
   std::unordered_map<std::u16string_view, du *> du_names_;
   void index_dus();
+  du *add_du_by_name(du *d);
+  // Names the current state of du_names_ for the units' memo of add_du:
+  // a new mark whenever an entry could leave it (entries are only ever
+  // added otherwise, and a name's entry never changes).
+  uint64_t units_mark_;
   entry_store entries_;
   idnkind *unknown_kind_;
   // Every name first seen by local shares it; it is never changed.

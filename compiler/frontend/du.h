@@ -124,7 +124,13 @@ public:
   du &operator=(const du &) = delete;
 
 private:
+  friend class ce;
   explicit du(const text &name, int32_t index);
+
+  // ce::add_du's answer for this unit, kept while the environment's mark
+  // is env_mark_ (marks are never reused, and 0 is none).
+  uint64_t env_mark_ = 0;
+  du *env_unit_ = nullptr;
 
   uint64_t name_hash_;
   date cdate_, pdate_;
