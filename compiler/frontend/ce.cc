@@ -11,6 +11,16 @@ namespace compiler {
 namespace {
 
 constexpr int32_t table_size = 300;
+// The identifier table holds the equates carried over from every earlier
+// definition of a file: more buckets, and a hash that spreads names like
+// e1, e2, ... (their code sums fall into a few buckets).
+constexpr int32_t ids_table_size = 4093;
+
+int32_t name_hash(const text &s, int32_t n) {
+  uint32_t f = 2166136261u; // FNV-1a
+  for (char16_t c : s) f = (f ^ c) * 16777619u;
+  return (int32_t)(f % (uint32_t)n);
+}
 // The type table holds every type of a compilation, tens of thousands in
 // a large file: it starts with more buckets than the others (a power of
 // two), and has a hash of its own (type_table_hash).
@@ -351,7 +361,7 @@ void ce::release(entry *e) {
 // ---- creation ----
 
 ce::ce()
-    : ids_(table_size, string_hash, string_equal),
+    : ids_(ids_table_size, name_hash, string_equal),
       dus_(table_size, hash_du, [](du *const &a, du *const &b) { return similar(a, b); }),
       units_mark_(next_units_mark()),
       unknown_kind_(idnkind::make_unknown()), local_entry_{0, unknown_kind_} {
@@ -486,17 +496,26 @@ idnkind *ce::lookup(const text &name, int32_t line) {
   if (!e) {
     e = entries_.make(line > 0 ? line : 1, unknown_kind_);
     ids_.bind(name, e);
+    touched_.emplace_back(name, e);
     return e->kind;
   }
   if (e->state == 0 || e->state == -1) throw compiler::local();
-  if (e->state == -4) e->state = -3;
+  if (e->state == -4) {
+    e->state = -3;
+    touched_.emplace_back(name, e);
+  }
   return e->kind;
 }
 
 int32_t ce::local(const text &name) {
   entry *e = ids_.mbind(name, &local_entry_);
   if (e->state >= 1) return e->state;
-  if (e->state <= -2) e->state = -1;
+  if (e == &local_entry_) {
+    touched_.emplace_back(name, e);
+  } else if (e->state <= -2) {
+    e->state = -1;
+    touched_.emplace_back(name, e);
+  }
   return 0;
 }
 
@@ -506,23 +525,25 @@ void ce::add_entry(const idn *i) {
 }
 
 void ce::reset_entries(bool equates) {
-  ids_.cond_flush([&](entry *e) {
+  // Every entry of state -3, -1 or >= 0 is among the touched: each reset
+  // leaves none behind, and only lookup and local make them.
+  for (auto &[name, e] : touched_) {
     if (e->state >= 0) {
+      ids_.delete_(name);
       release(e);
-      return true;
-    }
-    if (e->state == -3 && equates) {
+    } else if (e->state == -3 && equates) {
       e->state = -2;
     } else if (e->state != -2) {
       e->state = -4;
     }
-    return false;
-  });
+  }
+  touched_.clear();
 }
 
 void ce::flush_entries() {
   ids_.flush();
   entries_.clear();
+  touched_.clear();
 }
 
 std::optional<int32_t> ce::entry_state(const text &name) {
@@ -548,6 +569,7 @@ void ce::reset1() {
 }
 
 void ce::back_to_base(bool drop_added_units) {
+  touched_.clear();
   ids_.cond_flush([&](entry *e) {
     if (e->state >= 0) {
       release(e);

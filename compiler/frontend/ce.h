@@ -197,6 +197,10 @@ private:
   void back_to_base(bool drop_added_units);
 
   table<text, entry *> ids_;
+  // The names whose entries this definition made or changed, so that
+  // reset_entries visits those alone (a large file carries thousands of
+  // equates); a name may come twice.
+  std::vector<std::pair<text, entry *>> touched_;
   type_set types_;
   table<du *, bool> dus_; // true: entered since the last keep
   // The units of dus_ by name (du similarity is equal names), for
