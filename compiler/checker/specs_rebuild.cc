@@ -6,6 +6,7 @@
 
 #include "depth.h"
 #include "mismatch.h"
+#include "tree_ops.h"
 
 namespace compiler {
 
@@ -25,11 +26,21 @@ seq<exception *> b_signals(c_env &env, const seq<exception *> &signals) {
   return seq<exception *>(out);
 }
 
+// The interned type of a rebuilt structure.  When the structure is that
+// of the type it was rebuilt from, and that type is interned, the type is
+// the table's one type of the structure: no lookup is needed.
+typespec *interned(c_env &env, typespec *from, typeabs *rebuilt) {
+  if (from && from->id != 0 && similar(static_cast<const typeabs *>(rebuilt), from->typeabs)) {
+    return from;
+  }
+  return env.get_type(rebuilt);
+}
+
 clutype *b_clutype(c_env &env, const clutype *c) {
   return new_node<clutype>(c->du, b_exprlist(env, c->parms));
 }
 
-typespec *b_other(c_env &env, const othertype *o) {
+typespec *b_other(c_env &env, typespec *from, const othertype *o) {
   othertype *rebuilt = nullptr;
   switch (o->tag()) {
   case othertype_tag::instance:
@@ -45,7 +56,7 @@ typespec *b_other(c_env &env, const othertype *o) {
     rebuilt = othertype::make_result(b_type(env, o->as_result()));
     break;
   }
-  return env.get_type(typeabs::make_other(rebuilt));
+  return interned(env, from, typeabs::make_other(rebuilt));
 }
 
 typeinfo *typeinfo_of(duspecs *s) {
@@ -171,11 +182,14 @@ typespec *b_type(c_env &env, typespec *t) {
   switch (a->tag()) {
   case typeabs_tag::apply: {
     const applytype *p = a->as_apply();
-    return env.get_type(typeabs::make_apply(new_node<applytype>(
-        b_typelist(env, p->args), p->du, b_signals(env, p->signals), b_typelist(env, p->vals))));
+    return interned(env, t,
+                    typeabs::make_apply(new_node<applytype>(b_typelist(env, p->args), p->du,
+                                                            b_signals(env, p->signals),
+                                                            b_typelist(env, p->vals))));
   }
   case typeabs_tag::cluster:
-    return env.get_type(typeabs::make_cluster(b_clutype(env, a->as_cluster())));
+    if (t->id != 0 && a->as_cluster()->parms.empty()) return t;
+    return interned(env, t, typeabs::make_cluster(b_clutype(env, a->as_cluster())));
   case typeabs_tag::idn: {
     expr *x = bound_constant(a->as_idn());
     if (!x) return t;
@@ -183,7 +197,7 @@ typespec *b_type(c_env &env, typespec *t) {
     return env.get_unknown_type();
   }
   case typeabs_tag::other:
-    return b_other(env, a->as_other());
+    return b_other(env, t, a->as_other());
   case typeabs_tag::select: {
     const seltype *s = a->as_select();
     std::vector<fieldspec *> fields;
@@ -191,7 +205,8 @@ typespec *b_type(c_env &env, typespec *t) {
     for (const fieldspec *f : s->sel_fields) {
       fields.push_back(new_node<fieldspec>(f->sel, b_type(env, f->type)));
     }
-    return env.get_type(typeabs::make_select(new_node<seltype>(s->du, seq<fieldspec *>(fields))));
+    return interned(env, t,
+                    typeabs::make_select(new_node<seltype>(s->du, seq<fieldspec *>(fields))));
   }
   default:
     return t;

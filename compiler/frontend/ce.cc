@@ -11,10 +11,20 @@ namespace compiler {
 namespace {
 
 constexpr int32_t table_size = 300;
+// The identifier table holds the equates carried over from every earlier
+// definition of a file: more buckets, and a hash that spreads names like
+// e1, e2, ... (their code sums fall into a few buckets).
+constexpr int32_t ids_table_size = 4093;
+
+int32_t name_hash(const text &s, int32_t n) {
+  uint32_t f = 2166136261u; // FNV-1a
+  for (char16_t c : s) f = (f ^ c) * 16777619u;
+  return (int32_t)(f % (uint32_t)n);
+}
 // The type table holds every type of a compilation, tens of thousands in
-// a large file: it gets more buckets than the others, and a hash of its
-// own (type_table_hash).
-constexpr int32_t type_table_size = 65521;
+// a large file: it starts with more buckets than the others (a power of
+// two), and has a hash of its own (type_table_hash).
+constexpr std::size_t type_table_size = 65536;
 
 // The mathematical modulo into 0..n-1.
 int32_t modulo(int64_t x, int32_t n) {
@@ -106,6 +116,11 @@ template <class F> auto or_failure(F &&f) {
   }
 }
 
+uint64_t next_units_mark() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 du *built_in(const char16_t *name) {
   return or_failure([&] { return xlib::lookup(name); });
 }
@@ -159,13 +174,14 @@ uint64_t mix(uint64_t h, uint64_t v) {
 }
 
 uint64_t text_mix(uint64_t h, const text &s) {
-  uint64_t f = 1469598103934665603ull; // FNV-1a
+  uint64_t f = 1469598103934665603ull; // FNV-1a, as du::name_hash
   for (char16_t c : s) f = (f ^ c) * 1099511628211ull;
   return mix(h, f);
 }
 
+// The same as text_mix of the unit's name.
 uint64_t unit_mix(uint64_t h, const du *d) {
-  return text_mix(h, d->name);
+  return mix(h, d->name_hash());
 }
 
 uint64_t exprs_mix(uint64_t h, const seq<expr *> &list) {
@@ -230,11 +246,90 @@ uint64_t form_mix(const typeabs *a) {
   throw_wrong_tag("typeabs", "(none)");
 }
 
-int32_t type_table_hash(typeabs *const &a, int32_t n) {
-  return (int32_t)(form_mix(a) % (uint64_t)n);
+uint32_t type_table_hash(const typeabs *a) {
+  uint64_t h = form_mix(a);
+  return (uint32_t)(h ^ (h >> 32));
 }
 
 } // namespace
+
+// ---- the type set ----
+
+ce::type_set::type_set() : buckets_(type_table_size, nullptr) {}
+
+typespec *ce::type_set::find(const typeabs *a) const {
+  uint32_t h = type_table_hash(a);
+  for (const node *n = head(h); n; n = n->next) {
+    if (n->hash == h && similar(a, static_cast<const typeabs *>(n->type->typeabs))) {
+      return n->type;
+    }
+  }
+  return nullptr;
+}
+
+void ce::type_set::bind(typespec *t) {
+  const typeabs *a = t->typeabs;
+  uint32_t h = type_table_hash(a);
+  node *&first = head(h);
+  for (const node *n = first; n; n = n->next) {
+    if (n->hash == h && similar(a, static_cast<const typeabs *>(n->type->typeabs))) {
+      throw exists();
+    }
+  }
+  node *n;
+  if (!free_.empty()) {
+    n = free_.back();
+    free_.pop_back();
+  } else {
+    n = &store_.emplace_back();
+  }
+  *n = node{h, t, first};
+  first = n;
+  if (++count_ > buckets_.size()) grow();
+}
+
+void ce::type_set::erase(const typeabs *a) {
+  uint32_t h = type_table_hash(a);
+  for (node **link = &head(h); node *n = *link; link = &n->next) {
+    if (n->hash == h && similar(a, static_cast<const typeabs *>(n->type->typeabs))) {
+      *link = n->next;
+      release(n);
+      return;
+    }
+  }
+}
+
+template <class P> void ce::type_set::erase_if(P drop) {
+  for (node *&first : buckets_) {
+    node **link = &first;
+    while (node *n = *link) {
+      if (drop(n->type)) {
+        *link = n->next;
+        release(n);
+      } else {
+        link = &n->next;
+      }
+    }
+  }
+}
+
+void ce::type_set::grow() {
+  std::vector<node *> old(buckets_.size() * 2, nullptr);
+  old.swap(buckets_);
+  for (node *first : old) {
+    while (node *n = first) {
+      first = n->next;
+      node *&h = head(n->hash);
+      n->next = h;
+      h = n;
+    }
+  }
+}
+
+void ce::type_set::release(node *n) {
+  count_--;
+  free_.push_back(n);
+}
 
 // ---- the entries' store ----
 
@@ -266,10 +361,9 @@ void ce::release(entry *e) {
 // ---- creation ----
 
 ce::ce()
-    : ids_(table_size, string_hash, string_equal),
-      types_(type_table_size, type_table_hash,
-             [](typeabs *const &a, typeabs *const &b) { return similar(a, b); }),
+    : ids_(ids_table_size, name_hash, string_equal),
       dus_(table_size, hash_du, [](du *const &a, du *const &b) { return similar(a, b); }),
+      units_mark_(next_units_mark()),
       unknown_kind_(idnkind::make_unknown()), local_entry_{0, unknown_kind_} {
   du *null_du = built_in(u"null"), *bool_du = built_in(u"bool"), *int_du = built_in(u"int"),
      *real_du = built_in(u"real"), *char_du = built_in(u"char"), *string_du = built_in(u"string"),
@@ -310,7 +404,7 @@ typespec *ce::intern_base(typeabs *a) {
 // ---- types ----
 
 interned_type ce::get_type(typeabs *a) {
-  if (typespec *t = types_.mlookup(a, nullptr)) return {t, true};
+  if (typespec *t = types_.find(a)) return {t, true};
   typespec *t = new_node<typespec>(0, a);
   fixup(t);
   return {t, false};
@@ -320,7 +414,7 @@ void ce::fixup(typespec *t) {
   // Bound before the id is given, so that a structure the table refuses
   // leaves no node holding an id that the next type will get too.
   or_failure([&] {
-    types_.bind(t->typeabs, t);
+    types_.bind(t);
     return 0;
   });
   t->id = next_id_++;
@@ -358,6 +452,14 @@ void ce::canonicalise_du(typeabs *a) {
 }
 
 du *ce::add_du(du *d) {
+  if (d->env_mark_ == units_mark_) return d->env_unit_;
+  du *unit = add_du_by_name(d);
+  d->env_mark_ = units_mark_;
+  d->env_unit_ = unit;
+  return unit;
+}
+
+du *ce::add_du_by_name(du *d) {
   auto known = du_names_.find(d->name);
   if (known != du_names_.end()) return known->second;
   return or_failure([&] {
@@ -376,6 +478,7 @@ du *ce::add_du(du *d) {
 }
 
 void ce::index_dus() {
+  units_mark_ = next_units_mark();
   du_names_.clear();
   for (const auto &e : dus_.elements()) du_names_.emplace(e.key->name, e.key);
 }
@@ -393,17 +496,26 @@ idnkind *ce::lookup(const text &name, int32_t line) {
   if (!e) {
     e = entries_.make(line > 0 ? line : 1, unknown_kind_);
     ids_.bind(name, e);
+    touched_.emplace_back(name, e);
     return e->kind;
   }
   if (e->state == 0 || e->state == -1) throw compiler::local();
-  if (e->state == -4) e->state = -3;
+  if (e->state == -4) {
+    e->state = -3;
+    touched_.emplace_back(name, e);
+  }
   return e->kind;
 }
 
 int32_t ce::local(const text &name) {
   entry *e = ids_.mbind(name, &local_entry_);
   if (e->state >= 1) return e->state;
-  if (e->state <= -2) e->state = -1;
+  if (e == &local_entry_) {
+    touched_.emplace_back(name, e);
+  } else if (e->state <= -2) {
+    e->state = -1;
+    touched_.emplace_back(name, e);
+  }
   return 0;
 }
 
@@ -413,23 +525,25 @@ void ce::add_entry(const idn *i) {
 }
 
 void ce::reset_entries(bool equates) {
-  ids_.cond_flush([&](entry *e) {
+  // Every entry of state -3, -1 or >= 0 is among the touched: each reset
+  // leaves none behind, and only lookup and local make them.
+  for (auto &[name, e] : touched_) {
     if (e->state >= 0) {
+      ids_.delete_(name);
       release(e);
-      return true;
-    }
-    if (e->state == -3 && equates) {
+    } else if (e->state == -3 && equates) {
       e->state = -2;
     } else if (e->state != -2) {
       e->state = -4;
     }
-    return false;
-  });
+  }
+  touched_.clear();
 }
 
 void ce::flush_entries() {
   ids_.flush();
   entries_.clear();
+  touched_.clear();
 }
 
 std::optional<int32_t> ce::entry_state(const text &name) {
@@ -455,6 +569,7 @@ void ce::reset1() {
 }
 
 void ce::back_to_base(bool drop_added_units) {
+  touched_.clear();
   ids_.cond_flush([&](entry *e) {
     if (e->state >= 0) {
       release(e);
@@ -463,13 +578,11 @@ void ce::back_to_base(bool drop_added_units) {
     e->state = -4;
     return false;
   });
-  types_.pcond_flush(
-      [](typespec *t, int32_t kept) {
-        if (t->id <= kept) return false;
-        t->id = 0;
-        return true;
-      },
-      kept_id_);
+  types_.erase_if([kept = kept_id_](typespec *t) {
+    if (t->id <= kept) return false;
+    t->id = 0;
+    return true;
+  });
   // Every unit's cache, not only those of the unit table: a procedure's
   // unit enters no table when its specification is interned, and a cache
   // left behind would hold types whose ids were just cleared.
@@ -488,7 +601,7 @@ void ce::reset_types(const std::vector<typespec *> &types) {
   for (typespec *t : types) {
     if (t->id <= kept_id_) continue;
     or_failure([&] {
-      types_.delete_(t->typeabs);
+      types_.erase(t->typeabs);
       return 0;
     });
   }

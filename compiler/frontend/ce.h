@@ -156,6 +156,40 @@ private:
     std::vector<entry *> free_;
   };
 
+  // The interned types by structure: a chained hash set that keeps each
+  // structure's hash beside it, so that a chain is walked by comparing
+  // hashes and only an equal hash compares structures.  Its order never
+  // shows (it is only searched and flushed), so it grows freely.
+  class type_set {
+  public:
+    type_set();
+    // The type of a structure similar to a; null when there is none.
+    typespec *find(const typeabs *a) const;
+    // Enters t under its structure; signals exists when a similar one is
+    // there.
+    void bind(typespec *t);
+    // Removes the entry of a structure similar to a, if any.
+    void erase(const typeabs *a);
+    // Removes every type for which drop(t) holds.
+    template <class P> void erase_if(P drop);
+
+  private:
+    struct node {
+      uint32_t hash;
+      typespec *type;
+      node *next;
+    };
+    node *&head(uint32_t hash) { return buckets_[hash & (buckets_.size() - 1)]; }
+    node *const &head(uint32_t hash) const { return buckets_[hash & (buckets_.size() - 1)]; }
+    void grow();
+    void release(node *n);
+
+    std::vector<node *> buckets_; // a power of two of them
+    std::size_t count_ = 0;
+    std::deque<node> store_;
+    std::vector<node *> free_;
+  };
+
   typespec *intern_base(typeabs *a);
   void canonicalise_du(typeabs *a);
   // Drops an entry that left the table (the shared local entry stays).
@@ -163,13 +197,22 @@ private:
   void back_to_base(bool drop_added_units);
 
   table<text, entry *> ids_;
-  table<typeabs *, typespec *> types_;
+  // The names whose entries this definition made or changed, so that
+  // reset_entries visits those alone (a large file carries thousands of
+  // equates); a name may come twice.
+  std::vector<std::pair<text, entry *>> touched_;
+  type_set types_;
   table<du *, bool> dus_; // true: entered since the last keep
   // The units of dus_ by name (du similarity is equal names), for
   // add_du: dus_ keeps its summed hash because its order shows in
   // all_dus, and its chains grow long in a large program.
   std::unordered_map<std::u16string_view, du *> du_names_;
   void index_dus();
+  du *add_du_by_name(du *d);
+  // Names the current state of du_names_ for the units' memo of add_du:
+  // a new mark whenever an entry could leave it (entries are only ever
+  // added otherwise, and a name's entry never changes).
+  uint64_t units_mark_;
   entry_store entries_;
   idnkind *unknown_kind_;
   // Every name first seen by local shares it; it is never changed.

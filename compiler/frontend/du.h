@@ -60,7 +60,11 @@ public:
   // unit of a name; create alone makes a unit that no name leads to.
   static du *create(const text &name);
 
-  text name; // the module's name, also its unique name
+  const text name; // the module's name, also its unique name
+
+  // A 64-bit FNV-1a hash of the name, made once: the type table hashes a
+  // structure by its unit's name.
+  uint64_t name_hash() const { return name_hash_; }
 
   const text &get_unique() const { return name; }
   const text &get_common() const { return name; }
@@ -120,8 +124,15 @@ public:
   du &operator=(const du &) = delete;
 
 private:
+  friend class ce;
   explicit du(const text &name, int32_t index);
 
+  // ce::add_du's answer for this unit, kept while the environment's mark
+  // is env_mark_ (marks are never reused, and 0 is none).
+  uint64_t env_mark_ = 0;
+  du *env_unit_ = nullptr;
+
+  uint64_t name_hash_;
   date cdate_, pdate_;
   int32_t index_;
   du_kind kind_ = du_kind::clu;
