@@ -3,6 +3,12 @@
 //
 // text is 16-bit CLU text, one unit per character code.
 //
+// tree_text is the text a node holds: a handle (one pointer) to the one copy
+// of that text kept for the run, so that the many nodes with one name or
+// operator share it and a node's text field takes a word instead of a
+// string's 24 bytes.  It converts to const text & and compares and joins
+// like text; two handles are equal exactly when their texts are.
+//
 // seq<T> is a handle (one pointer) to an immutable run of elements in the
 // run-long store (arena.h); copying a handle shares the sequence, as CLU
 // shares a sequence object.  Its identity, which the object stream records
@@ -18,7 +24,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <compare>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace compiler {
@@ -26,6 +34,59 @@ namespace compiler {
 using text = std::u16string;
 
 class tree_decoder;
+
+class tree_text {
+public:
+  tree_text() = default;
+  tree_text(std::u16string_view s) : s_(intern(s)) {}
+  tree_text(const text &s) : tree_text(std::u16string_view(s)) {}
+  tree_text(const char16_t *s) : tree_text(std::u16string_view(s)) {}
+
+  const text &str() const { return s_ ? *s_ : empty_text(); }
+  operator const text &() const { return str(); }
+  operator std::u16string_view() const { return str(); }
+
+  std::size_t size() const { return str().size(); }
+  bool empty() const { return !s_; }
+  char16_t operator[](std::size_t i) const { return str()[i]; }
+  text::const_iterator begin() const { return str().begin(); }
+  text::const_iterator end() const { return str().end(); }
+  char16_t front() const { return str().front(); }
+  char16_t back() const { return str().back(); }
+  const char16_t *data() const { return str().data(); }
+  const char16_t *c_str() const { return str().c_str(); }
+  bool starts_with(char16_t c) const { return str().starts_with(c); }
+  bool starts_with(std::u16string_view v) const { return str().starts_with(v); }
+  text substr(std::size_t from, std::size_t n = text::npos) const { return str().substr(from, n); }
+
+  friend bool operator==(tree_text a, tree_text b) { return a.s_ == b.s_; }
+  friend bool operator==(tree_text a, const text &b) { return a.str() == b; }
+  friend bool operator==(tree_text a, const char16_t *b) { return a.str() == b; }
+  friend bool operator==(tree_text a, std::u16string_view b) { return a.str() == b; }
+  friend std::strong_ordering operator<=>(tree_text a, tree_text b) {
+    return a.str().compare(b.str()) <=> 0;
+  }
+  friend std::strong_ordering operator<=>(tree_text a, const text &b) {
+    return a.str().compare(b) <=> 0;
+  }
+  friend std::strong_ordering operator<=>(tree_text a, const char16_t *b) {
+    return a.str().compare(b) <=> 0;
+  }
+  friend text operator+(tree_text a, const text &b) { return a.str() + b; }
+  friend text operator+(const text &a, tree_text b) { return a + b.str(); }
+  friend text operator+(tree_text a, const char16_t *b) { return a.str() + b; }
+  friend text operator+(const char16_t *a, tree_text b) { return a + b.str(); }
+  friend text operator+(tree_text a, tree_text b) { return a.str() + b.str(); }
+  friend text operator+(tree_text a, char16_t b) { return a.str() + b; }
+  friend text operator+(char16_t a, tree_text b) { return a + b.str(); }
+
+private:
+  // The kept copy of s; null for the empty text.
+  static const text *intern(std::u16string_view s);
+  static const text &empty_text();
+
+  const text *s_ = nullptr;
+};
 
 template <class T> class seq {
 public:

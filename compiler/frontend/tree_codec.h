@@ -76,6 +76,7 @@ public:
   void put(float r);
   void put(nothing);
   void put(const text &s);
+  void put(tree_text s) { put(s.str()); }
   void put(const du *d);
   void put(const typespec *t);
   void put(const expr *e);
@@ -148,6 +149,11 @@ public:
   void get(float &r);
   void get(nothing &);
   void get(text &s);
+  void get(tree_text &s) {
+    text t;
+    get(t);
+    s = t;
+  }
   void get(du *&d);
   void get(typespec *&t);
   void get(expr *&e);
