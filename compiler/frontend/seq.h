@@ -96,35 +96,44 @@ public:
 
   int32_t size() const { return rep_->size; }
   bool empty() const { return rep_->size == 0; }
-  const T &operator[](int32_t i) const { return rep_->elts[i]; }
-  const T *begin() const { return rep_->elts; }
-  const T *end() const { return rep_->elts + rep_->size; }
-  const T &back() const { return rep_->elts[rep_->size - 1]; }
+  const T &operator[](int32_t i) const { return rep_->elts()[i]; }
+  const T *begin() const { return rep_->elts(); }
+  const T *end() const { return rep_->elts() + rep_->size; }
+  const T &back() const { return rep_->elts()[rep_->size - 1]; }
 
   // The object the sequence is: equal for handles of one sequence only.
   const void *identity() const { return rep_; }
 
 private:
+  // The size, then the elements in the same block of the store.
   struct rep {
     int32_t size;
-    T *elts;
+    static constexpr std::size_t head =
+        (sizeof(int32_t) + alignof(T) - 1) / alignof(T) * alignof(T);
+    T *elts() { return reinterpret_cast<T *>(reinterpret_cast<char *>(this) + head); }
+    const T *elts() const {
+      return reinterpret_cast<const T *>(reinterpret_cast<const char *>(this) + head);
+    }
   };
   explicit seq(const rep *r) : rep_(r) {}
 
   static const rep *empty_rep() {
-    static const rep none{0, nullptr};
+    static const rep none{0};
     return &none;
   }
   // A run of n elements, value-initialised, for the caller to fill.
   static rep *allocate(std::size_t n) {
     if (n == 0) return const_cast<rep *>(empty_rep());
-    T *elts = static_cast<T *>(arena_allocate(n * sizeof(T), alignof(T)));
+    constexpr std::size_t align = alignof(T) > alignof(rep) ? alignof(T) : alignof(rep);
+    rep *r = static_cast<rep *>(arena_allocate(rep::head + n * sizeof(T), align));
+    r->size = static_cast<int32_t>(n);
+    T *elts = r->elts();
     for (std::size_t i = 0; i < n; i++) ::new (elts + i) T();
-    return new_node<rep>(static_cast<int32_t>(n), elts);
+    return r;
   }
   seq(const T *from, std::size_t n) {
     rep *r = allocate(n);
-    for (std::size_t i = 0; i < n; i++) r->elts[i] = from[i];
+    for (std::size_t i = 0; i < n; i++) r->elts()[i] = from[i];
     rep_ = r;
   }
 

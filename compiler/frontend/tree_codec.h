@@ -193,7 +193,7 @@ public:
     int32_t n = read_count();
     typename seq<T>::rep *r = seq<T>::allocate((std::size_t)n);
     record(r, stream_kind::sequence, key);
-    each_element(n, [&](int32_t i) { get(r->elts[i]); });
+    each_element(n, [&](int32_t i) { get(r->elts()[i]); });
     q = seq<T>(r);
   }
   template <class T> void get(arr<T> *&a) {
