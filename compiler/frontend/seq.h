@@ -15,6 +15,8 @@
 // once and refers back to, is the run's address: two sequences made apart
 // are two objects even when their elements agree, and every empty sequence
 // of one element type is one shared object.  Elements are indexed from 0.
+// A sequence of text keeps each element as a tree_text and reads it back
+// as const text &.
 //
 // arr<T> is a mutable array with a low bound (CLU's array), held by pointer
 // in the store: new_node<arr<idn *>>().
@@ -23,10 +25,13 @@
 #include "arena.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <compare>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace compiler {
@@ -88,8 +93,49 @@ private:
   const text *s_ = nullptr;
 };
 
-template <class T> class seq {
+// What a sequence keeps for an element of type T: a sequence of text keeps
+// tree_texts and hands out their texts.
+template <class T> struct seq_element { using type = T; };
+template <> struct seq_element<text> { using type = tree_text; };
+
+// The iterator of a sequence whose elements are kept as S and read as T.
+template <class T, class S> class seq_iterator {
 public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = T;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const T *;
+  using reference = const T &;
+
+  seq_iterator() = default;
+  explicit seq_iterator(const S *p) : p_(p) {}
+  const T &operator*() const { return *p_; }
+  const T *operator->() const { return &static_cast<const T &>(*p_); }
+  const T &operator[](difference_type i) const { return p_[i]; }
+  seq_iterator &operator++() { return ++p_, *this; }
+  seq_iterator operator++(int) { return seq_iterator(p_++); }
+  seq_iterator &operator--() { return --p_, *this; }
+  seq_iterator operator--(int) { return seq_iterator(p_--); }
+  seq_iterator &operator+=(difference_type n) { return p_ += n, *this; }
+  seq_iterator &operator-=(difference_type n) { return p_ -= n, *this; }
+  friend seq_iterator operator+(seq_iterator a, difference_type n) { return a += n; }
+  friend seq_iterator operator+(difference_type n, seq_iterator a) { return a += n; }
+  friend seq_iterator operator-(seq_iterator a, difference_type n) { return a -= n; }
+  friend difference_type operator-(seq_iterator a, seq_iterator b) { return a.p_ - b.p_; }
+  friend bool operator==(seq_iterator a, seq_iterator b) { return a.p_ == b.p_; }
+  friend auto operator<=>(seq_iterator a, seq_iterator b) { return a.p_ <=> b.p_; }
+
+private:
+  const S *p_ = nullptr;
+};
+
+template <class T> class seq {
+  using kept = typename seq_element<T>::type;
+
+public:
+  using const_iterator =
+      std::conditional_t<std::is_same_v<T, kept>, const T *, seq_iterator<T, kept>>;
+
   seq() : rep_(empty_rep()) {}
   seq(std::initializer_list<T> elts) : seq(elts.begin(), elts.size()) {}
   explicit seq(const std::vector<T> &elts) : seq(elts.data(), elts.size()) {}
@@ -97,8 +143,8 @@ public:
   int32_t size() const { return rep_->size; }
   bool empty() const { return rep_->size == 0; }
   const T &operator[](int32_t i) const { return rep_->elts()[i]; }
-  const T *begin() const { return rep_->elts(); }
-  const T *end() const { return rep_->elts() + rep_->size; }
+  const_iterator begin() const { return const_iterator(rep_->elts()); }
+  const_iterator end() const { return const_iterator(rep_->elts() + rep_->size); }
   const T &back() const { return rep_->elts()[rep_->size - 1]; }
 
   // The object the sequence is: equal for handles of one sequence only.
@@ -109,10 +155,10 @@ private:
   struct rep {
     int32_t size;
     static constexpr std::size_t head =
-        (sizeof(int32_t) + alignof(T) - 1) / alignof(T) * alignof(T);
-    T *elts() { return reinterpret_cast<T *>(reinterpret_cast<char *>(this) + head); }
-    const T *elts() const {
-      return reinterpret_cast<const T *>(reinterpret_cast<const char *>(this) + head);
+        (sizeof(int32_t) + alignof(kept) - 1) / alignof(kept) * alignof(kept);
+    kept *elts() { return reinterpret_cast<kept *>(reinterpret_cast<char *>(this) + head); }
+    const kept *elts() const {
+      return reinterpret_cast<const kept *>(reinterpret_cast<const char *>(this) + head);
     }
   };
   explicit seq(const rep *r) : rep_(r) {}
@@ -124,11 +170,11 @@ private:
   // A run of n elements, value-initialised, for the caller to fill.
   static rep *allocate(std::size_t n) {
     if (n == 0) return const_cast<rep *>(empty_rep());
-    constexpr std::size_t align = alignof(T) > alignof(rep) ? alignof(T) : alignof(rep);
-    rep *r = static_cast<rep *>(arena_allocate(rep::head + n * sizeof(T), align));
+    constexpr std::size_t align = alignof(kept) > alignof(rep) ? alignof(kept) : alignof(rep);
+    rep *r = static_cast<rep *>(arena_allocate(rep::head + n * sizeof(kept), align));
     r->size = static_cast<int32_t>(n);
-    T *elts = r->elts();
-    for (std::size_t i = 0; i < n; i++) ::new (elts + i) T();
+    kept *elts = r->elts();
+    for (std::size_t i = 0; i < n; i++) ::new (elts + i) kept();
     return r;
   }
   seq(const T *from, std::size_t n) {
