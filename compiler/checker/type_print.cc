@@ -102,7 +102,7 @@ text get_expr_print(const expr *e) {
 text get_clusterop_print(const clusterop *op) {
   if (op->name.empty()) throw clu::failure(u"unhandled exception: bounds");
   text s = get_type_print(op->type) + u"$";
-  s += op->name[0] == u'%' ? op->name.substr(1) : op->name;
+  s += op->name[0] == u'%' ? op->name.substr(1) : op->name.str();
   if (!op->parms.empty()) s += counted(op->parms.size());
   return s;
 }

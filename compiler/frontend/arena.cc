@@ -4,6 +4,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include "seq.h"
+
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace compiler {
@@ -25,7 +29,28 @@ char *new_block(std::size_t bytes) {
   return b;
 }
 
+// Every text a node has held, once each; never destroyed.
+std::unordered_map<std::u16string_view, const text *> &kept_texts() {
+  static auto *all = new std::unordered_map<std::u16string_view, const text *>;
+  return *all;
+}
+
 } // namespace
+
+const text *tree_text::intern(std::u16string_view s) {
+  if (s.empty()) return nullptr;
+  auto &all = kept_texts();
+  auto found = all.find(s);
+  if (found != all.end()) return found->second;
+  const text *kept = new text(s);
+  all.emplace(std::u16string_view(*kept), kept);
+  return kept;
+}
+
+const text &tree_text::empty_text() {
+  static const text none;
+  return none;
+}
 
 arena_room the_arena_room;
 

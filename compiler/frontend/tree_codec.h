@@ -76,6 +76,7 @@ public:
   void put(float r);
   void put(nothing);
   void put(const text &s);
+  void put(tree_text s) { put(s.str()); }
   void put(const du *d);
   void put(const typespec *t);
   void put(const expr *e);
@@ -148,6 +149,11 @@ public:
   void get(float &r);
   void get(nothing &);
   void get(text &s);
+  void get(tree_text &s) {
+    text t;
+    get(t);
+    s = t;
+  }
   void get(du *&d);
   void get(typespec *&t);
   void get(expr *&e);
@@ -187,7 +193,7 @@ public:
     int32_t n = read_count();
     typename seq<T>::rep *r = seq<T>::allocate((std::size_t)n);
     record(r, stream_kind::sequence, key);
-    each_element(n, [&](int32_t i) { get(r->elts[i]); });
+    each_element(n, [&](int32_t i) { get(r->elts()[i]); });
     q = seq<T>(r);
   }
   template <class T> void get(arr<T> *&a) {

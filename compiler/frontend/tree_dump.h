@@ -86,6 +86,7 @@ private:
   void value(char16_t c, int) { write(quoted(text(1, c), '\'')); }
   void value(float r, int) { write(real_text(r)); }
   void value(const text &s, int) { write(quoted(s, '"')); }
+  void value(tree_text s, int) { value(s.str(), 0); }
   void value(const du *d, int) { write(d ? "du " + quoted(d->name, '"') : "-"); }
 
   void value(const idn *x, int indent) {

@@ -94,6 +94,9 @@ inline bool similar(nothing, nothing) {
 inline bool similar(const text &a, const text &b) {
   return a == b;
 }
+inline bool similar(tree_text a, tree_text b) {
+  return a == b;
+}
 template <class T> bool similar(const seq<T> &a, const seq<T> &b);
 template <class T> bool similar(const arr<T> *a, const arr<T> *b);
 template <tree_record R> bool similar(const R *a, const R *b);
@@ -176,6 +179,9 @@ inline nothing copy(nothing v) {
   return v;
 }
 inline text copy(const text &v) {
+  return v;
+}
+inline tree_text copy(tree_text v) {
   return v;
 }
 inline std::monostate copy(std::monostate m) {

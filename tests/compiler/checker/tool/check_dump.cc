@@ -36,7 +36,7 @@ bool run_file(check_run::objects &o, const std::u16string &path, object out, pas
   auto dump_definition = [&](definition *d, bool) {
     idn *name = module_idn(d);
     text line = u"definition " + to_text(std::to_string(++n)) + u": ";
-    frontend::put_line_quietly(out, line + (name ? name->str : text(u"equates")));
+    frontend::put_line_quietly(out, line + (name ? name->str.str() : text(u"equates")));
     frontend::put_string_quietly(out, to_text(dump(d)));
   };
   check_run::seen_function seen;
