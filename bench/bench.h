@@ -11,7 +11,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace bench {
 
@@ -33,6 +36,16 @@ inline int run_count(int runs) {
   const char *e = std::getenv("BENCH_RUNS");
   int n = e ? std::atoi(e) : 0;
   return n > 0 ? n : runs;
+}
+
+// A scratch file of this process: in BENCH_DIR, else in memory (tmpfs)
+// where the host has it, so the figures measure the program, not the
+// disk's write-back.  The process id keeps two runs on one machine from
+// writing each other's files.
+inline std::string scratch_path(const char *name) {
+  const char *dir = std::getenv("BENCH_DIR");
+  if (!dir) dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  return std::string(dir) + "/" + name + "-" + std::to_string(getpid());
 }
 
 struct times {

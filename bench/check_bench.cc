@@ -175,9 +175,7 @@ object open_read(const std::string &path) {
 int main() {
   GC_INIT();
   bench::quiet_collector();
-  const char *dir = getenv("BENCH_DIR");
-  if (!dir) dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string path = std::string(dir) + "/norva-check-bench.clu";
+  std::string path = bench::scratch_path("norva-check-bench") + ".clu";
   int lines = 0, rounds = 0;
   {
     FILE *f = fopen(path.c_str(), "wb");

@@ -78,9 +78,7 @@ object open_read(const char *path) {
 int main() {
   GC_INIT();
   bench::quiet_collector();
-  const char *dir = getenv("BENCH_DIR");
-  if (!dir) dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string path = std::string(dir) + "/norva-lexer-bench.clu";
+  std::string path = bench::scratch_path("norva-lexer-bench") + ".clu";
   {
     FILE *f = fopen(path.c_str(), "wb");
     for (int i = 0; i < LINES; i++) fprintf(f, "%s\n", source_line(i).c_str());

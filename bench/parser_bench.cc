@@ -142,9 +142,7 @@ long peak_kb() {
 int main() {
   GC_INIT();
   bench::quiet_collector();
-  const char *dir = getenv("BENCH_DIR");
-  if (!dir) dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string path = std::string(dir) + "/norva-parser-bench.clu";
+  std::string path = bench::scratch_path("norva-parser-bench") + ".clu";
   int lines = 0;
   {
     FILE *f = fopen(path.c_str(), "wb");

@@ -67,12 +67,8 @@ object open_stream(const char *path, const char *mode) {
 void run(const char *label, unsigned kanji_share) {
   make_pool(kanji_share);
   size_t lines = lines_for_target();
-  // Files in memory (tmpfs) when the host has it: the figures then measure
-  // the streams, not the disk's write-back.
-  const char *dir = getenv("BENCH_DIR");
-  if (!dir) dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string ours_path = std::string(dir) + "/norva-stream-bench-ours";
-  std::string ref_path = std::string(dir) + "/norva-stream-bench-ref";
+  std::string ours_path = bench::scratch_path("norva-stream-bench-ours");
+  std::string ref_path = bench::scratch_path("norva-stream-bench-ref");
 
   auto write_ours = [&] {
     object s = open_stream(ours_path.c_str(), "write");
