@@ -659,6 +659,9 @@ class Gen:
         if typ == "seq":
             if self.chance(0.4):
                 return "iseq$empty(%s)" % v
+            if self.chance(0.5):
+                return "iseq$%s(%s, %s)" % (self.pick(["equal", "similar"]), v,
+                                            self.stored_seq(env).text)
             return "(%s = %s)" % (v, self.stored_seq(env).text)
         if typ in ("opt", "box") and self.chance(0.7):
             return "%s$is_%s(%s)" % (typ, self.pick(["num", "word", "none"]), v)
@@ -667,6 +670,8 @@ class Gen:
             w = self.cell_expr(env)
             return "(%s = %s)" % (v, w) if op == "=" else "cell$%s(%s, %s)" % (op, v, w)
         other = {"pair": lambda: self.pair_expr(env)}.get(typ, lambda: self.tagged_expr(env, typ))()
+        if typ != "box" and self.chance(0.3):
+            return "%s$similar(%s, %s)" % (typ, v, other)
         return "(%s = %s)" % (v, other)
 
     def show_aggregate(self, typ, name):
@@ -1065,7 +1070,7 @@ class Gen:
             rng = Interval(-VAR_BOUND, VAR_BOUND) if typ == "int" else None
             v = Var(self.fresh("y"), typ, False, rng)
             inner["vars"].append(v)
-            names.append("%s: %s" % (v.name, typ))
+            names.append("%s: %s" % (v.name, TYPE_NAMES.get(typ, typ)))
         self.line(out, indent, "for %s in %s(%s) do" % (", ".join(names), r.name, args))
         self.block(inner, out, indent + 1, depth - 1, self.r.randint(1, 3))
         self.absorb(env, inner)
@@ -1527,7 +1532,8 @@ class Gen:
                   self.pick(["cell", "cell", "seq", "pair", "opt", "box"])
                   for _ in range(self.r.randint(0, 3))]
         if kind == "iter":
-            results = self.pick([["int"], ["int"], ["int", "string"]])
+            results = self.pick([["int"], ["int"], ["int", "string"], ["int"], ["int", "string"],
+                                 ["opt"], ["seq", "int"], ["cell"]])
         else:
             results = self.pick([["int"], ["int"], ["int", "string"], ["cell"], ["seq"],
                                  ["opt"], ["pair", "int"]])
@@ -1569,7 +1575,8 @@ class Gen:
                 for t in results:
                     v = self.fresh("yv")
                     names.append(v)
-                    self.line(out, 2, "%s: %s := %s" % (v, t, self.result_values(inner, [t])))
+                    self.line(out, 2, "%s: %s := %s" % (v, TYPE_NAMES.get(t, t),
+                                                        self.result_values(inner, [t])))
                 o = self.fresh("o")
                 self.line(out, 2, "begin")
                 self.line(out, 3, "yield (%s)" % ", ".join(names))
