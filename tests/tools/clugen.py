@@ -41,7 +41,9 @@ subseq and concat, and the original left unchanged; a fetch out of bounds
 that must signal bounds; struct fields after replace_; the arm a tagcase
 takes, including an others arm that must be taken, is_ and value_ with
 wrong_tag, a variant changed through an alias; records shared, copied and
-changed through a procedure, with equal and similar).
+changed through a procedure, with equal and similar; records held by a
+sequence and a oneof, seen changed through the variable that shares them,
+with garbage made while they are held in --gc-stress programs).
 
 Loops run a bounded number of times (their bounds are ranges too), routines
 call only routines defined before them, and each routine's estimated work is
@@ -752,8 +754,8 @@ class Gen:
         against the results computed here."""
         n = self.fresh("")
         self.line(out, indent, "begin")
-        getattr(self, "oracle_" + self.pick(["seq", "seq", "pair", "opt", "opt", "box", "cell"]))(
-            n, out, indent + 1)
+        getattr(self, "oracle_" + self.pick(["seq", "seq", "pair", "opt", "opt", "box", "cell",
+                                             "nested"]))(n, out, indent + 1)
         m = self.fresh("m")
         self.line(out, indent, 'end except others (%s: string): check("%s", %s, "no signal") end'
                   % (m, n, m))
@@ -933,6 +935,38 @@ class Gen:
         self.oracle_tag_checks(n, "box", b, tag, want, out, indent)
         self.line(out, indent, 'check("%s same", b2s(%s = %s) || b2s(%s = box$make_%s(%s)), "truefalse")'
                   % (n, b, al, b, tag, text))
+
+    def oracle_nested(self, n, out, indent):
+        """Records held by a sequence and a oneof, shared with a variable;
+        in --gc-stress programs the collector runs while they are held."""
+        (t1, v1), (t2, v2), (t3, v3) = self.oracle_value(), self.oracle_value(), self.oracle_value()
+        c, cs, cs2, h, h2 = (self.fresh(x) for x in ("c", "cq", "cq", "hd", "hd"))
+        vals = [self.r.randint(-9, 9) for _ in range(self.r.randint(0, 3))]
+        self.line(out, indent, '%s: cell := cell${n: %s, s: "%s"}' % (c, t1, self.pick(WORDS)))
+        self.line(out, indent, '%s: cseq := cseq$[%s, cell${n: %s, s: "x"}]' % (cs, c, t2))
+        grow = self.pick(["addh", "addl"])
+        self.line(out, indent, "%s: cseq := cseq$%s(%s, %s)" % (cs2, grow, cs, c))
+        self.line(out, indent, "%s: holder := holder$make_list(%s)" % (h, self.seq_text_of(vals)))
+        self.line(out, indent, "%s: holder := holder$make_rec(%s[1])" % (h2, cs))
+        if self.gc_stress:
+            k, g = self.fresh("k"), self.fresh("g")
+            self.line(out, indent, "for %s: int in int$from_to(1, 200) do" % k)
+            self.line(out, indent + 1, "%s: cseq := cseq$fill(50, cell${n: %s, s: \"junk\"})" % (g, k))
+            self.line(out, indent, "end")
+        self.line(out, indent, "cset(%s, %s)" % (c, t3))
+        self.line(out, indent, 'check("%s shared", int$unparse(%s[1].n) || " " || int$unparse(%s[2].n) '
+                  '|| " " || int$unparse(cseq$size(%s)) || " " || int$unparse(holder$value_rec(%s).n), '
+                  '"%d %d 2 %d")' % (n, cs, cs, cs, h2, v3, v2, v3))
+        self.line(out, indent, 'check("%s ends", int$unparse(cseq$bottom(%s).n) || " " || '
+                  'int$unparse(cseq$top(%s).n), "%d %d")' % (n, cs2, cs2, v3, v3 if grow == "addh" else v2))
+        self.line(out, indent, "tagcase %s" % h)
+        el = self.fresh("l")
+        self.line(out, indent + 1, "tag list (%s: iseq):" % el)
+        self.line(out, indent + 2, 'check("%s list", seq_text(%s), "%s")' % (
+            n, el, "[" + " ".join(str(v) for v in vals) + "]"))
+        self.line(out, indent + 1, "tag rec:")
+        self.line(out, indent + 2, 'check("%s list", "rec", "list")' % n)
+        self.line(out, indent, "end")
 
     def oracle_cell(self, n, out, indent):
         (t1, v1), (t2, v2) = self.oracle_value(), self.oracle_value()
@@ -1660,6 +1694,8 @@ class Gen:
                 "opt = oneof[num: int, word: string, none: null]",
                 "box = variant[num: int, word: string, none: null]",
                 "iseq = sequence[int]",
+                "cseq = sequence[cell]",
+                "holder = oneof[list: iseq, rec: cell]",
                 "",
                 "show = proc (s: string)",
                 "    stream$putl(stream$primary_output(), s)",
