@@ -1593,6 +1593,17 @@ class Gen:
             env["owns"].append(own)
             # Owns keep [0, 999]: only own_bump assigns them.
             env["vars"][-1].assignable = False
+        if self.chance(0.4):
+            # An own aggregate, kept between calls and changed by them.
+            typ = self.pick(["seq", "cell", "opt", "box", "pair"])
+            own = self.fresh("own")
+            init = {"seq": "iseq$[%d, %d]" % (self.r.randint(0, 9), self.r.randint(0, 9)),
+                    "cell": 'cell${n: %d, s: "own"}' % self.r.randint(0, 9),
+                    "opt": "opt$make_num(%d)" % self.r.randint(0, 9),
+                    "box": 'box$make_word("own")',
+                    "pair": 'pair${n: %d, s: "own"}' % self.r.randint(0, 9)}[typ]
+            self.line(out, 1, "own %s: %s := %s" % (own, TYPE_NAMES.get(typ, typ), init))
+            env["vars"].append(Var(own, typ))
         if kind == "iter":
             n = self.r.randint(1, 4)
             k = self.fresh("k")
@@ -1616,6 +1627,8 @@ class Gen:
                 self.line(out, 3, "yield (%s)" % ", ".join(names))
                 self.line(out, 2, "end except others (%s: string): %s end" % (
                     o, self.show('"MISMATCH %s handled " || %s' % (name, o))))
+            elif self.chance(0.3) and (self.vars_of(inner, "opt") or self.vars_of(inner, "box")):
+                self.yield_in_tagcase(inner, results, out, 2)
             else:
                 self.line(out, 2, "yield (%s)" % self.result_values(inner, results))
             self.block(inner, out, 2, 1, self.r.randint(0, 2))
@@ -1630,6 +1643,21 @@ class Gen:
         r.cost = max(env["cost"], 1)
         self.routines.append(r)
         return out
+
+    def yield_in_tagcase(self, env, results, out, indent):
+        """A yield in each arm of a tagcase, the arm's value among those
+        yielded where the types fit."""
+        typ = self.pick([t for t in ("opt", "box") if self.vars_of(env, t)])
+        self.line(out, indent, "tagcase %s" % self.pick(self.vars_of(env, typ)).name)
+        t = self.fresh("t")
+        self.line(out, indent + 1, "tag num (%s: int):" % t)
+        inner = self.child(env, 1, loop=False)
+        inner["vars"].append(Var(t, "int", False))
+        vals = [t if r == "int" and self.chance(0.5) else self.value_expr(inner, r) for r in results]
+        self.line(out, indent + 2, "yield (%s)" % ", ".join(vals))
+        self.line(out, indent + 1, "others:")
+        self.line(out, indent + 2, "yield (%s)" % self.result_values(env, results))
+        self.line(out, indent, "end")
 
     def signal_guards(self, env, out, indent):
         """Signals of the routine's own, raised for some of its arguments."""
