@@ -7,13 +7,23 @@ The same seed and class give the same program; without --class, every
 third seed (SEED mod 3 = 2) is of the overflow class, the others safe.
 --gc-stress adds loops that make garbage, so that the collector runs often.  The program prints what it
 computes on the primary output: int and real arithmetic (which may divide by
-zero, and in the overflow class may overflow), strings, arrays, records,
-loops over the built-in and its own iterators, procedures that signal, and
-handlers that catch, resignal or let a signal escape, own variables.
+zero, and in the overflow class may overflow), strings, arrays, records
+(shared, copied, passed to procedures, compared with equal, similar and
+similar1), sequences (constructors, new, fetch, addh, addl, remh, reml,
+replace, subseq, concat, fill, e2s, a2s, elements and indexes loops),
+structs (constructors, get_, replace_, =), oneofs and variants (make_,
+is_, value_, change_, tagcase with an arm per tag, with tags sharing an
+arm, with an others arm), loops over the built-in and its own iterators,
+procedures that signal, and handlers that catch, resignal or let a signal
+escape, own variables.  Procedures take and return records, sequences,
+structs, oneofs and variants too.  --gc-stress garbage includes sequences,
+structs, oneofs and variants.
 
-Every int variable, array element and record field keeps a known range: an
-expression whose range (computed from the ranges of its operands) does not
-fit is reduced with // before it is stored.  So the generator knows each int
+Every int variable, array and sequence element, record and struct field and
+oneof or variant value keeps a known range: an expression whose range
+(computed from the ranges of its operands) does not fit is reduced with //
+before it is stored; strings, arrays and sequences keep a known bound on
+their size the same way.  So the generator knows each int
 operation's range and whether its true result can lie outside the int
 range.  A program is "may overflow" when one of int +, -, *, minus, abs or /
 can overflow: those operations wrap in optimised code, so such a program
@@ -22,6 +32,18 @@ program say which:
 
     % seed 17, class safe
     %% may-overflow: no
+
+Some checks compare results with the values the generator computes itself
+and print "MISMATCH ..." when they differ: int and real expressions of
+literals, and blocks of aggregate operations on such values (the size,
+elements and sums of a sequence after addh, addl, remh, reml, replace,
+subseq and concat, and the original left unchanged; a fetch out of bounds
+that must signal bounds; struct fields after replace_; the arm a tagcase
+takes, including an others arm that must be taken, is_ and value_ with
+wrong_tag, a variant changed through an alias; records shared, copied and
+changed through a procedure, with equal and similar; records held by a
+sequence and a oneof, seen changed through the variable that shares them,
+with garbage made while they are held in --gc-stress programs).
 
 Loops run a bounded number of times (their bounds are ranges too), routines
 call only routines defined before them, and each routine's estimated work is
@@ -39,6 +61,11 @@ STR_BOUND = 60         # strings stored in variables are at most this long
 ARRAY_BOUND = 40       # arrays grow only while smaller than this
 WORK_BUDGET = 3000     # estimated statements executed per routine call
 MAIN_BUDGET = 30000
+SEQ_BOUND = 12         # sequences stored in variables have at most this many elements
+
+# The generator's type names whose CLU names differ (the others are equates
+# of the program's head, or built-in).
+TYPE_NAMES = {"array": "array[int]", "seq": "iseq"}
 
 # The signals user procedures may declare, with their value types.
 SIGNALS = {"neg": ["int"], "odd": ["string"], "empty": []}
@@ -48,6 +75,10 @@ SIGNALS = {"neg": ["int"], "odd": ["string"], "empty": []}
 WORDS = ["a", "b", "xy", "cat", "dog", "", "hello", "Z", "9", "q r", "lo-hi", "mid",
          "漢字", "表示ab", "ソース", "ｶﾅ", "x漢y"]
 CHARS = list("abxyz9 .") + ["漢", "ソ", "ｶ"]
+
+
+def b2s(b):
+    return "true" if b else "false"
 
 
 class Signal(Exception):
@@ -187,7 +218,13 @@ class Gen:
             choices += ["field"]
         if self.vars_of(env, "real"):
             choices += ["r2i"]
+        choices += ["aggregate"]
         kind = self.pick(choices)
+        if kind == "aggregate":
+            e = self.aggregate_int_leaf(env)
+            if e:
+                return e
+            kind = "lit"
         if kind == "lit":
             return self.int_literal()
         if kind == "var":
@@ -415,6 +452,10 @@ class Gen:
                           "append", "field"])
         if kind == "field" and self.vars_of(env, "cell"):
             return Expr("%s.s" % self.pick(self.vars_of(env, "cell")).name, length=STR_BOUND)
+        if kind == "field" and self.chance(0.5):
+            e = self.aggregate_string(env)
+            if e:
+                return e
         if kind == "unparse":
             return Expr("int$unparse(%s)" % self.int_expr(env, depth - 1).text, length=11)
         if kind == "runparse":
@@ -444,7 +485,13 @@ class Gen:
 
     def bool_expr(self, env, depth):
         if depth <= 0 or self.chance(0.4):
-            kind = self.pick(["icmp", "icmp", "icmp", "scmp", "rcmp", "lit", "empty", "bvar"])
+            kind = self.pick(["icmp", "icmp", "icmp", "scmp", "rcmp", "lit", "empty", "bvar",
+                              "aggregate"])
+            if kind == "aggregate":
+                e = self.aggregate_bool(env)
+                if e:
+                    return e
+                kind = "icmp"
             if kind == "icmp":
                 return "(%s %s %s)" % (self.int_expr(env, 1).text,
                                        self.pick(["<", "<=", "=", "~=", ">", ">="]),
@@ -465,6 +512,479 @@ class Gen:
             return "~(%s)" % self.bool_expr(env, depth - 1)
         return "(%s %s %s)" % (self.bool_expr(env, depth - 1), kind, self.bool_expr(env, depth - 1))
 
+    # ---- sequences, structs, oneofs, variants ---------------------------
+
+    def oracle_value(self):
+        """An int expression whose value the generator knows, with no
+        signal, no wrapping op and a small magnitude: (text, value)."""
+        for _ in range(20):
+            text, v, sig, wraps, _ = self.oracle_expr(2)
+            if sig is None and not wraps and abs(v) <= 10**6:
+                return text, v
+        n = self.r.randint(-20, 20)
+        return ("id(%d)" % n if n >= 0 else "id(-%d)" % -n), n
+
+    def seq_literal(self, env):
+        n = self.r.randint(0, 4)
+        if n == 0:
+            return Expr(self.pick(["iseq$new()", "iseq$[]"]), length=0)
+        elems = ", ".join(self.bounded(self.int_expr(env, 1)).text for _ in range(n))
+        return Expr("iseq$[%s]" % elems, length=n)
+
+    def seq_expr(self, env, depth):
+        """A sequence[int] expression; length is the most elements it has."""
+        qs = self.vars_of(env, "seq")
+        if depth <= 0 or self.chance(0.3):
+            if qs and self.chance(0.6):
+                return Expr(self.pick(qs).name, length=SEQ_BOUND)
+            return self.seq_literal(env)
+        kind = self.pick(["addh", "addl", "remh", "reml", "subseq", "concat", "fill", "e2s",
+                          "replace", "a2s"])
+        elem = lambda: self.bounded(self.int_expr(env, 1)).text
+        if kind == "fill":
+            return Expr("iseq$fill(%s, %s)" % (self.small_int(env, -1, 5).text, elem()), length=5)
+        if kind == "e2s":
+            return Expr("iseq$e2s(%s)" % elem(), length=1)
+        if kind == "a2s" and self.vars_of(env, "array"):
+            return Expr("iseq$a2s(%s)" % self.pick(self.vars_of(env, "array")).name,
+                        length=ARRAY_BOUND + 10)
+        a = self.seq_expr(env, depth - 1)
+        if kind in ("addh", "addl"):
+            return Expr("iseq$%s(%s, %s)" % (kind, a.text, elem()), length=a.length + 1)
+        if kind in ("remh", "reml"):
+            return Expr("iseq$%s(%s)" % (kind, a.text), length=a.length)
+        if kind == "subseq":
+            i = self.small_int(env, 0, 5) if self.chance(0.3) else self.small_int(env, 1, 2)
+            n = self.small_int(env, -1, 6)
+            return Expr("iseq$subseq(%s, %s, %s)" % (a.text, i.text, n.text),
+                        length=min(a.length, 6))
+        if kind == "replace":
+            i = self.small_int(env, 0, 4) if self.chance(0.3) else self.small_int(env, 1, 2)
+            return Expr("iseq$replace(%s, %s, %s)" % (a.text, i.text, elem()), length=a.length)
+        b = self.seq_expr(env, depth - 1)
+        return Expr("iseq$concat(%s, %s)" % (a.text, b.text), length=a.length + b.length)
+
+    def stored_seq(self, env):
+        e = self.seq_expr(env, 2)
+        if e.length > SEQ_BOUND:
+            return Expr("iseq$subseq(%s, 1, %d)" % (e.text, SEQ_BOUND), length=SEQ_BOUND)
+        return e
+
+    def tagged_expr(self, env, typ):
+        """A oneof (opt) or variant (box) expression."""
+        vs = self.vars_of(env, typ)
+        if vs and self.chance(0.5):
+            v = self.pick(vs).name
+            return "oid(%s)" % v if typ == "opt" and self.chance(0.2) else v
+        tag = self.pick(["num", "word", "none"])
+        val = {"num": lambda: self.bounded(self.int_expr(env, 2)).text,
+               "word": lambda: self.stored_string(env).text, "none": lambda: "nil"}[tag]()
+        return "%s$make_%s(%s)" % (typ, tag, val)
+
+    def pair_expr(self, env):
+        ps = self.vars_of(env, "pair")
+        if ps and self.chance(0.5):
+            p = self.pick(ps).name
+            if self.chance(0.5):
+                return p
+            if self.chance(0.5):
+                return "pair$replace_n(%s, %s)" % (p, self.bounded(self.int_expr(env, 2)).text)
+            return "pair$replace_s(%s, %s)" % (p, self.stored_string(env).text)
+        n, s = self.bounded(self.int_expr(env, 2)).text, self.stored_string(env).text
+        if self.chance(0.5):
+            return "pair${n: %s, s: %s}" % (n, s)
+        return "pair${s: %s, n: %s}" % (s, n)
+
+    def cell_expr(self, env):
+        cs = self.vars_of(env, "cell")
+        if cs and self.chance(0.6):
+            return self.pick(cs).name
+        return "cell${n: %s, s: %s}" % (self.bounded(self.int_expr(env, 2)).text,
+                                        self.stored_string(env).text)
+
+    def value_expr(self, env, typ):
+        """A value of typ fit to be stored (ints and strings within their bounds)."""
+        if typ == "int":
+            return self.bounded(self.int_expr(env, 2)).text
+        if typ == "string":
+            return self.stored_string(env).text
+        if typ == "seq":
+            return self.stored_seq(env).text
+        if typ in ("opt", "box"):
+            return self.tagged_expr(env, typ)
+        if typ == "pair":
+            return self.pair_expr(env)
+        return self.cell_expr(env)
+
+    def aggregate_int_leaf(self, env):
+        """An int read from a sequence, struct, oneof or variant, or None."""
+        kinds = [k for k, t in (("size", "seq"), ("fetch", "seq"), ("end", "seq"), ("n", "pair"),
+                                ("onum", "opt"), ("bnum", "box")) if self.vars_of(env, t)]
+        if not kinds:
+            return None
+        kind = self.pick(kinds)
+        if kind == "size":
+            return Expr("iseq$size(%s)" % self.pick(self.vars_of(env, "seq")).name,
+                        Interval(0, SEQ_BOUND))
+        if kind in ("fetch", "end"):
+            q = self.pick(self.vars_of(env, "seq")).name
+            if kind == "end":
+                return Expr("iseq$%s(%s)" % (self.pick(["bottom", "top"]), q),
+                            Interval(-VAR_BOUND, VAR_BOUND))
+            i = self.small_int(env, 0, SEQ_BOUND + 1) if self.chance(0.15) else \
+                self.small_int(env, 1, 2)
+            return Expr("%s[%s]" % (q, i.text), Interval(-VAR_BOUND, VAR_BOUND))
+        if kind == "n":
+            p = self.pick(self.vars_of(env, "pair")).name
+            return Expr(self.pick(["%s.n", "pair$get_n(%s)"]) % p, Interval(-VAR_BOUND, VAR_BOUND))
+        typ = "opt" if kind == "onum" else "box"
+        return Expr("%s$value_num(%s)" % (typ, self.pick(self.vars_of(env, typ)).name),
+                    Interval(-VAR_BOUND, VAR_BOUND))
+
+    def aggregate_string(self, env):
+        kinds = [t for t in ("pair", "opt", "box") if self.vars_of(env, t)]
+        if not kinds:
+            return None
+        typ = self.pick(kinds)
+        v = self.pick(self.vars_of(env, typ)).name
+        if typ == "pair":
+            return Expr(self.pick(["%s.s", "pair$get_s(%s)"]) % v, length=STR_BOUND)
+        return Expr("%s$value_word(%s)" % (typ, v), length=STR_BOUND)
+
+    def aggregate_bool(self, env):
+        """A test of a sequence, struct, oneof, variant or record, or None."""
+        kinds = [t for t in ("seq", "pair", "opt", "box", "cell") if self.vars_of(env, t)]
+        if not kinds:
+            return None
+        typ = self.pick(kinds)
+        v = self.pick(self.vars_of(env, typ)).name
+        if typ == "seq":
+            if self.chance(0.4):
+                return "iseq$empty(%s)" % v
+            if self.chance(0.5):
+                return "iseq$%s(%s, %s)" % (self.pick(["equal", "similar"]), v,
+                                            self.stored_seq(env).text)
+            return "(%s = %s)" % (v, self.stored_seq(env).text)
+        if typ in ("opt", "box") and self.chance(0.7):
+            return "%s$is_%s(%s)" % (typ, self.pick(["num", "word", "none"]), v)
+        if typ == "cell":
+            op = self.pick(["equal", "similar", "similar1", "="])
+            w = self.cell_expr(env)
+            return "(%s = %s)" % (v, w) if op == "=" else "cell$%s(%s, %s)" % (op, v, w)
+        other = {"pair": lambda: self.pair_expr(env)}.get(typ, lambda: self.tagged_expr(env, typ))()
+        if typ != "box" and self.chance(0.3):
+            return "%s$similar(%s, %s)" % (typ, v, other)
+        return "(%s = %s)" % (v, other)
+
+    def show_aggregate(self, typ, name):
+        """A statement that prints a sequence, struct, oneof, variant or record."""
+        text = {"seq": "seq_text(%s)", "opt": "otext(%s)", "box": "btext(%s)",
+                "pair": "int$unparse(%s.n) || \" \" || %s.s",
+                "cell": "int$unparse(%s.n) || \" \" || %s.s"}[typ]
+        return self.show('"%s = " || %s' % (name, text.replace("%s", name)))
+
+    def stmt_aggregate(self, env, out, indent):
+        """A declaration, change or print of a sequence, struct, oneof or variant."""
+        typ = self.pick(["seq", "seq", "pair", "opt", "box"])
+        vs = self.vars_of(env, typ, assignable=True)
+        if not vs or self.chance(0.25):
+            self.line(out, indent, self.declare(env, typ, self.value_expr(env, typ)))
+            return
+        v = self.pick(vs).name
+        op = self.pick(["grow", "set", "change", "show", "show"])
+        elem = lambda: self.bounded(self.int_expr(env, 2)).text
+        if op == "show":
+            self.line(out, indent, self.show_aggregate(typ, v))
+        elif typ == "seq" and op == "grow":
+            self.line(out, indent, "if iseq$size(%s) < %d then %s := iseq$%s(%s, %s) end" % (
+                v, SEQ_BOUND, v, self.pick(["addh", "addl"]), v, elem()))
+        elif typ == "seq" and op == "change":
+            what = self.pick(["remh", "reml", "replace"])
+            arg = ", %s, %s" % (self.small_int(env, 0, 4).text, elem()) if what == "replace" else ""
+            self.line(out, indent, "%s := iseq$%s(%s%s)" % (v, what, v, arg)
+                      + self.builtin_handler(env, indent))
+        elif typ == "box" and op in ("grow", "change"):
+            tag = self.pick(["num", "word", "none"])
+            val = {"num": elem, "word": lambda: self.stored_string(env).text,
+                   "none": lambda: "nil"}[tag]()
+            self.line(out, indent, "box$change_%s(%s, %s)" % (tag, v, val))
+        else:
+            self.line(out, indent, "%s := %s" % (v, self.value_expr(env, typ))
+                      + self.builtin_handler(env, indent))
+
+    def stmt_tagcase(self, env, out, indent, depth):
+        """A tagcase over a oneof or variant whose tag the generator does not
+        follow: one arm per tag, tags sharing an arm, or an others arm."""
+        typs = [t for t in ("opt", "box") if self.vars_of(env, t)]
+        if not typs:
+            return False
+        typ = self.pick(typs)
+        self.line(out, indent, "tagcase %s" % self.tagged_expr(env, typ))
+        tags = ["num", "word", "none"]
+        self.r.shuffle(tags)
+        form = self.pick(["each", "shared", "others"])
+        if form == "each":
+            arms = [[t] for t in tags]
+        elif form == "shared":
+            arms = [tags[:2], tags[2:]]
+        else:
+            arms = [[t] for t in tags[:self.r.randint(1, 2)]]  # others needs a tag arm before it
+        ttype = {"num": "int", "word": "string", "none": "null"}
+        for arm in arms + ([None] if form == "others" else []):
+            inner = self.child(env, 1, loop=False)
+            label = "tag " + ", ".join(arm) if arm else "others"
+            shown = '"%s %s"' % (typ, label)
+            if arm and len(arm) == 1 and self.chance(0.7):
+                v = self.fresh("t")
+                self.line(out, indent + 1, "tag %s (%s: %s):" % (arm[0], v, ttype[arm[0]]))
+                if arm[0] != "none":
+                    inner["vars"].append(Var(v, ttype[arm[0]], False))
+                    shown += ' || " " || %s' % ("int$unparse(%s)" % v if arm[0] == "num" else v)
+            else:
+                self.line(out, indent + 1, label + ":")
+            if arm or self.chance(0.8):
+                self.line(out, indent + 2, self.show(shown))
+            self.block(inner, out, indent + 2, depth - 1, self.r.randint(0, 2))
+            self.absorb(env, inner)
+        self.line(out, indent, "end")
+        return True
+
+    def stmt_aggregate_oracle(self, out, indent):
+        """Checks of sequence, struct, oneof, variant and record operations
+        against the results computed here."""
+        n = self.fresh("")
+        self.line(out, indent, "begin")
+        getattr(self, "oracle_" + self.pick(["seq", "seq", "pair", "opt", "opt", "box", "cell",
+                                             "nested"]))(n, out, indent + 1)
+        m = self.fresh("m")
+        self.line(out, indent, 'end except others (%s: string): check("%s", %s, "no signal") end'
+                  % (m, n, m))
+
+    def seq_text_of(self, vals):
+        return "iseq$[%s]" % ", ".join(str(v) if v >= 0 else "-%d" % -v for v in vals) \
+            if vals else "iseq$new()"
+
+    def oracle_seq(self, n, out, indent):
+        vals, texts = [], []
+        for _ in range(self.r.randint(0, 4)):
+            t, v = self.oracle_value()
+            texts.append(t)
+            vals.append(v)
+        q, q2 = self.fresh("q"), self.fresh("q")
+        init = "iseq$[%s]" % ", ".join(texts) if texts or self.chance(0.5) else "iseq$new()"
+        self.line(out, indent, "%s: iseq := %s" % (q, init))
+        cur, expr = list(vals), q
+        for _ in range(self.r.randint(1, 3)):
+            op = self.pick(["addh", "addl", "remh", "reml", "replace", "subseq", "concat"])
+            if op in ("remh", "reml", "replace") and not cur:
+                op = "addh"
+            if op in ("addh", "addl", "replace"):
+                t, v = self.oracle_value()
+                if op == "addh":
+                    cur, expr = cur + [v], "iseq$addh(%s, %s)" % (expr, t)
+                elif op == "addl":
+                    cur, expr = [v] + cur, "iseq$addl(%s, %s)" % (expr, t)
+                else:
+                    i = self.r.randint(1, len(cur))
+                    cur = cur[:i - 1] + [v] + cur[i:]
+                    expr = "iseq$replace(%s, %d, %s)" % (expr, i, t)
+            elif op == "remh":
+                cur, expr = cur[:-1], "iseq$remh(%s)" % expr
+            elif op == "reml":
+                cur, expr = cur[1:], "iseq$reml(%s)" % expr
+            elif op == "subseq":
+                i = self.r.randint(1, len(cur) + 1)
+                k = self.r.randint(0, 4)
+                cur, expr = cur[i - 1:i - 1 + k], "iseq$subseq(%s, %d, %d)" % (expr, i, k)
+            else:
+                more = [self.r.randint(-9, 9) for _ in range(self.r.randint(0, 2))]
+                cur, expr = cur + more, "iseq$concat(%s, %s)" % (expr, self.seq_text_of(more))
+        self.line(out, indent, "%s: iseq := %s" % (q2, expr))
+        self.line(out, indent, 'check("%s size", int$unparse(iseq$size(%s)), "%d")' % (n, q2, len(cur)))
+        self.line(out, indent, 'check("%s kept", int$unparse(iseq$size(%s)), "%d")' % (n, q, len(vals)))
+        if cur:
+            k = self.r.randint(1, len(cur))
+            self.line(out, indent, 'check("%s fetch", int$unparse(%s[%s]), "%d")' % (
+                n, q2, self.pick([str(k), "id(%d)" % k]), cur[k - 1]))
+        s, i = self.fresh("sum"), self.fresh("k")
+        self.line(out, indent, "%s: int := 0" % s)
+        if self.chance(0.5):
+            self.line(out, indent, "for %s: int in iseq$elements(%s) do %s := %s + %s end" % (
+                i, q2, s, s, i))
+            want = sum(cur)
+        else:
+            self.line(out, indent, "for %s: int in iseq$indexes(%s) do %s := %s + %s * %s[%s] end"
+                      % (i, q2, s, s, i, q2, i))
+            want = sum((j + 1) * v for j, v in enumerate(cur))
+        self.line(out, indent, 'check("%s sum", int$unparse(%s), "%d")' % (n, s, want))
+        if self.chance(0.5):
+            self.line(out, indent, 'check("%s equal", b2s(%s = %s), "true")' % (
+                n, q2, self.seq_text_of(cur)))
+        bad = self.pick([0, -1, len(cur) + 1, len(cur) + 2])
+        bad_text = str(bad) if bad >= 0 else "-1"
+        bad_text = self.pick([bad_text, "id(%s)" % bad_text])
+        self.line(out, indent, 'show("MISMATCH %s bounds " || int$unparse(%s[%s]))' % (n, q2, bad_text))
+        self.line(out, indent + 1, 'except when bounds: show("bounds %s") end' % n)
+
+    def oracle_pair(self, n, out, indent):
+        (t1, v1), (t2, v2) = self.oracle_value(), self.oracle_value()
+        w1, w2 = self.pick(WORDS), self.pick(WORDS)
+        p, p2, p3 = self.fresh("pr"), self.fresh("pr"), self.fresh("pr")
+        init = self.pick(['pair${n: %s, s: "%s"}' % (t1, w1), 'pair${s: "%s", n: %s}' % (w1, t1)])
+        self.line(out, indent, "%s: pair := %s" % (p, init))
+        self.line(out, indent, "%s: pair := pair$replace_n(%s, %s)" % (p2, p, t2))
+        self.line(out, indent, '%s: pair := pair$replace_s(%s, "%s")' % (p3, p2, w2))
+        self.line(out, indent, 'check("%s n", int$unparse(%s.n), "%d")' % (n, p, v1))
+        self.line(out, indent, 'check("%s n2", int$unparse(pair$get_n(%s)), "%d")' % (n, p3, v2))
+        self.line(out, indent, 'check("%s s", %s.s || "/" || pair$get_s(%s), "%s/%s")' % (
+            n, p2, p3, w1, w2))
+        self.line(out, indent, 'check("%s equal", b2s(%s = pair${n: %s, s: "%s"}), "true")' % (
+            n, p3, t2, w2))
+        self.line(out, indent, 'check("%s differ", b2s(%s = %s), "%s")' % (
+            n, p, p2, b2s(v1 == v2)))
+
+    def tag_value(self):
+        """A oneof or variant constructor of a tag chosen here: (tag, text
+        of the value, what a tagcase arm shows for it)."""
+        tag = self.pick(["num", "word", "none"])
+        if tag == "num":
+            t, v = self.oracle_value()
+            return tag, t, "num %d" % v
+        if tag == "word":
+            w = self.pick(WORDS)
+            return tag, '"%s"' % w, "word " + w
+        return tag, "nil", "none"
+
+    def oracle_tagcase(self, n, typ, subject, tag, want, out, indent):
+        """A tagcase over subject, whose tag is tag, each arm checking that
+        it is the one taken; sometimes an others arm that must be taken."""
+        tags = ["num", "word", "none"]
+        self.r.shuffle(tags)
+        form = self.pick(["each", "others", "must_others", "shared"])
+        if form == "each":
+            arms = [[t] for t in tags]
+        elif form == "shared":
+            arms = [tags[:2], tags[2:]]
+        else:
+            listed = [t for t in tags if t != tag] if form == "must_others" else tags
+            arms = [[t] for t in listed[:self.r.randint(1, 2)]]
+        self.line(out, indent, "tagcase %s" % subject)
+        for arm in arms:
+            if len(arm) == 1 and arm[0] != "none":
+                v = self.fresh("t")
+                self.line(out, indent + 1, "tag %s (%s: %s):" % (arm[0], v, "int" if arm[0] == "num"
+                                                                 else "string"))
+                got = '"num " || int$unparse(%s)' % v if arm[0] == "num" else '"word " || ' + v
+            else:
+                self.line(out, indent + 1, "tag %s:" % ", ".join(arm))
+                got = '"%s"' % (arm[0] if len(arm) == 1 else "tags " + " ".join(arm))
+            expected = want if tag in arm and len(arm) == 1 else \
+                "tags " + " ".join(arm) if tag in arm else "not %s" % " ".join(arm)
+            self.line(out, indent + 2, 'check("%s arm", %s, "%s")' % (n, got, expected))
+        covered = [t for arm in arms for t in arm]
+        if len(covered) < 3:
+            self.line(out, indent + 1, "others:")
+            self.line(out, indent + 2, 'check("%s arm", "others", "%s")' % (
+                n, "others" if tag not in covered else "tag " + tag))
+        self.line(out, indent, "end")
+
+    def oracle_tag_checks(self, n, typ, v, tag, want, out, indent):
+        other = self.pick([t for t in ("num", "word", "none") if t != tag])
+        self.line(out, indent, 'check("%s is", b2s(%s$is_%s(%s)) || b2s(%s$is_%s(%s)), "truefalse")'
+                  % (n, typ, tag, v, typ, other, v))
+        if tag != "none":
+            got = "int$unparse(%s$value_num(%s))" % (typ, v) if tag == "num" else \
+                "%s$value_word(%s)" % (typ, v)
+            self.line(out, indent, 'check("%s value", "%s " || %s, "%s")' % (n, tag, got, want))
+        got = {"num": "int$unparse(%s$value_num(%s))", "word": "%s$value_word(%s)",
+               "none": "b2s(%s$value_none(%s) = nil)"}[other] % (typ, v)
+        self.line(out, indent, 'show("MISMATCH %s value_%s " || %s)' % (n, other, got))
+        self.line(out, indent + 1, 'except when wrong_tag: show("wrong_tag %s") end' % n)
+
+    def oracle_opt(self, n, out, indent):
+        u = self.fresh("u")
+        tag, text, want = self.tag_value()
+        if self.chance(0.4):
+            # The tag chosen at run time, by a value computed here.
+            t, c = self.oracle_value()
+            k = self.r.randint(-5, 5)
+            tag2, text2, want2 = self.tag_value()
+            self.line(out, indent, "%s: opt := opt$make_none(nil)" % u)
+            self.line(out, indent, "if %s > %d then %s := opt$make_%s(%s) else %s := opt$make_%s(%s) end"
+                      % (t, k, u, tag, text, u, tag2, text2))
+            if c <= k:
+                tag, want = tag2, want2
+        else:
+            self.line(out, indent, "%s: opt := opt$make_%s(%s)" % (u, tag, text))
+        self.oracle_tagcase(n, "opt", self.pick([u, "oid(%s)" % u]), tag, want, out, indent)
+        self.oracle_tag_checks(n, "opt", u, tag, want, out, indent)
+        if self.chance(0.5):
+            tag2, text2, want2 = self.tag_value()
+            self.line(out, indent, 'check("%s equal", b2s(%s = opt$make_%s(%s)), "%s")' % (
+                n, u, tag2, text2, b2s(want == want2)))
+
+    def oracle_box(self, n, out, indent):
+        b, al = self.fresh("vb"), self.fresh("vb")
+        tag, text, want = self.tag_value()
+        self.line(out, indent, "%s: box := box$make_%s(%s)" % (b, tag, text))
+        self.line(out, indent, "%s: box := %s" % (al, b))
+        if self.chance(0.7):
+            tag, text, want = self.tag_value()
+            self.line(out, indent, "box$change_%s(%s, %s)" % (tag, al, text))
+        self.oracle_tagcase(n, "box", b, tag, want, out, indent)
+        self.oracle_tag_checks(n, "box", b, tag, want, out, indent)
+        self.line(out, indent, 'check("%s same", b2s(%s = %s) || b2s(%s = box$make_%s(%s)), "truefalse")'
+                  % (n, b, al, b, tag, text))
+
+    def oracle_nested(self, n, out, indent):
+        """Records held by a sequence and a oneof, shared with a variable;
+        in --gc-stress programs the collector runs while they are held."""
+        (t1, v1), (t2, v2), (t3, v3) = self.oracle_value(), self.oracle_value(), self.oracle_value()
+        c, cs, cs2, h, h2 = (self.fresh(x) for x in ("c", "cq", "cq", "hd", "hd"))
+        vals = [self.r.randint(-9, 9) for _ in range(self.r.randint(0, 3))]
+        self.line(out, indent, '%s: cell := cell${n: %s, s: "%s"}' % (c, t1, self.pick(WORDS)))
+        self.line(out, indent, '%s: cseq := cseq$[%s, cell${n: %s, s: "x"}]' % (cs, c, t2))
+        grow = self.pick(["addh", "addl"])
+        self.line(out, indent, "%s: cseq := cseq$%s(%s, %s)" % (cs2, grow, cs, c))
+        self.line(out, indent, "%s: holder := holder$make_list(%s)" % (h, self.seq_text_of(vals)))
+        self.line(out, indent, "%s: holder := holder$make_rec(%s[1])" % (h2, cs))
+        if self.gc_stress:
+            k, g = self.fresh("k"), self.fresh("g")
+            self.line(out, indent, "for %s: int in int$from_to(1, 200) do" % k)
+            self.line(out, indent + 1, "%s: cseq := cseq$fill(50, cell${n: %s, s: \"junk\"})" % (g, k))
+            self.line(out, indent, "end")
+        self.line(out, indent, "cset(%s, %s)" % (c, t3))
+        self.line(out, indent, 'check("%s shared", int$unparse(%s[1].n) || " " || int$unparse(%s[2].n) '
+                  '|| " " || int$unparse(cseq$size(%s)) || " " || int$unparse(holder$value_rec(%s).n), '
+                  '"%d %d 2 %d")' % (n, cs, cs, cs, h2, v3, v2, v3))
+        self.line(out, indent, 'check("%s ends", int$unparse(cseq$bottom(%s).n) || " " || '
+                  'int$unparse(cseq$top(%s).n), "%d %d")' % (n, cs2, cs2, v3, v3 if grow == "addh" else v2))
+        self.line(out, indent, "tagcase %s" % h)
+        el = self.fresh("l")
+        self.line(out, indent + 1, "tag list (%s: iseq):" % el)
+        self.line(out, indent + 2, 'check("%s list", seq_text(%s), "%s")' % (
+            n, el, "[" + " ".join(str(v) for v in vals) + "]"))
+        self.line(out, indent + 1, "tag rec:")
+        self.line(out, indent + 2, 'check("%s list", "rec", "list")' % n)
+        self.line(out, indent, "end")
+
+    def oracle_cell(self, n, out, indent):
+        (t1, v1), (t2, v2) = self.oracle_value(), self.oracle_value()
+        w = self.pick(WORDS)
+        c, d, e = self.fresh("c"), self.fresh("c"), self.fresh("c")
+        self.line(out, indent, '%s: cell := cell${n: %s, s: "%s"}' % (c, t1, w))
+        self.line(out, indent, "%s: cell := %s" % (d, c))
+        self.line(out, indent, "%s: cell := cell$%s(%s)" % (e, self.pick(["copy", "copy1"]), c))
+        self.line(out, indent, 'check("%s shared", b2s(cell$equal(%s, %s)) || b2s(csame(%s, %s)), '
+                  '"truetrue")' % (n, c, d, d, c))
+        self.line(out, indent, 'check("%s copy", b2s(%s = %s) || b2s(cell$similar(%s, %s)), '
+                  '"falsetrue")' % (n, c, e, c, e))
+        self.line(out, indent, "cset(%s, %s)" % (d, t2))
+        self.line(out, indent, 'check("%s alias", int$unparse(%s.n) || " " || int$unparse(%s.n), '
+                  '"%d %d")' % (n, c, e, v2, v1))
+        self.line(out, indent, 'check("%s similar", b2s(cell$%s(%s, %s)), "%s")' % (
+            n, self.pick(["similar", "similar1"]), e, c, b2s(v1 == v2)))
+
     # ---- calls ----------------------------------------------------------
 
     def callable(self, env, kind):
@@ -477,15 +997,17 @@ class Gen:
         for typ in r.params:
             if typ == "int":
                 out.append(self.bounded(self.int_expr(env, 2)).text)
-            else:
+            elif typ == "string":
                 out.append(self.string_expr(env, 1).text)
+            else:
+                out.append(self.value_expr(env, typ))
         return ", ".join(out)
 
     def note_call(self, env, r):
         env["cost"] += env["mult"] * r.cost
 
     def call_int_expr(self, env):
-        cands = [r for r in self.callable(env, "proc") if len(r.results) == 1]
+        cands = [r for r in self.callable(env, "proc") if r.results == ["int"]]
         if not cands or env["in_expr_call"]:
             return None
         r = self.pick(cands)
@@ -502,9 +1024,10 @@ class Gen:
 
     def declare(self, env, typ, init, rng=None, assignable=True, stem=None):
         v = Var(self.fresh(stem or {"int": "i", "string": "s", "real": "x", "bool": "b",
-                                    "array": "a", "cell": "c"}[typ]), typ, assignable, rng)
+                                    "array": "a", "cell": "c", "seq": "q", "pair": "pr",
+                                    "opt": "u", "box": "vb"}[typ]), typ, assignable, rng)
         env["vars"].append(v)
-        tname = {"array": "array[int]"}.get(typ, typ)
+        tname = TYPE_NAMES.get(typ, typ)
         return "%s: %s := %s" % (v.name, tname, init)
 
     def show(self, text):
@@ -581,7 +1104,7 @@ class Gen:
             rng = Interval(-VAR_BOUND, VAR_BOUND) if typ == "int" else None
             v = Var(self.fresh("y"), typ, False, rng)
             inner["vars"].append(v)
-            names.append("%s: %s" % (v.name, typ))
+            names.append("%s: %s" % (v.name, TYPE_NAMES.get(typ, typ)))
         self.line(out, indent, "for %s in %s(%s) do" % (", ".join(names), r.name, args))
         self.block(inner, out, indent + 1, depth - 1, self.r.randint(1, 3))
         self.absorb(env, inner)
@@ -599,8 +1122,16 @@ class Gen:
         env["cost"] = inner["cost"]
 
     def stmt_for_builtin(self, env, out, indent, depth):
-        kind = self.pick(["from_to", "from_to", "by", "elements", "indexes", "chars"])
-        if kind in ("elements", "indexes") and self.vars_of(env, "array"):
+        kind = self.pick(["from_to", "from_to", "by", "elements", "indexes", "chars",
+                          "seq_elements", "seq_indexes"])
+        if kind.startswith("seq_") and self.vars_of(env, "seq"):
+            q = self.pick(self.vars_of(env, "seq")).name
+            inner = self.child(env, SEQ_BOUND)
+            op = kind[4:]
+            v = Var(self.fresh("e"), "int", False,
+                    Interval(-VAR_BOUND, VAR_BOUND) if op == "elements" else Interval(1, SEQ_BOUND))
+            head = "for %s: int in iseq$%s(%s) do" % (v.name, op, q)
+        elif kind in ("elements", "indexes") and self.vars_of(env, "array"):
             a = self.pick(self.vars_of(env, "array")).name
             inner = self.child(env, ARRAY_BOUND + 10)
             v = Var(self.fresh("e"), "int", False,
@@ -845,7 +1376,8 @@ class Gen:
         kinds = ["decl_int", "decl_int", "set_int", "set_int", "show_int", "show_str",
                  "decl_str", "set_str", "show_real", "decl_real", "decl_arr", "arr_op",
                  "decl_cell", "cell_op", "decl_bool", "signal", "break", "own_bump", "exit", "return",
-                 "oracle", "swap", "proc_value", "churn"]
+                 "oracle", "swap", "proc_value", "churn", "aggregate", "aggregate",
+                 "aggregate", "aggregate_oracle"]
         kind = self.pick(kinds)
         ints = self.vars_of(env, "int", assignable=True)
         strs = self.vars_of(env, "string", assignable=True)
@@ -933,8 +1465,17 @@ class Gen:
             # arrays, records, strings, owns and iterator states.
             k, g = self.fresh("k"), self.fresh("g")
             self.line(out, indent, "for %s: int in int$from_to(1, 300) do" % k)
-            self.line(out, indent + 1, "%s: array[int] := array[int]$fill(1, 200, %s)" % (g, k))
-            self.line(out, indent + 1, "%s[1] := string$size(int$unparse(%s) || \"junk\")" % (g, k))
+            if self.chance(0.5):
+                self.line(out, indent + 1, "%s: array[int] := array[int]$fill(1, 200, %s)" % (g, k))
+                self.line(out, indent + 1, "%s[1] := string$size(int$unparse(%s) || \"junk\")"
+                          % (g, k))
+            else:
+                # Sequences, structs, oneofs and variants that die at once.
+                self.line(out, indent + 1, "%s: iseq := iseq$addh(iseq$fill(100, %s), 1)" % (g, k))
+                self.line(out, indent + 1, "%s := iseq$concat(iseq$e2s(%s[1]), iseq$reml(%s))"
+                          % (g, g, g))
+                self.line(out, indent + 1, "%s := iseq$addh(%s, box$value_num(box$make_num(opt$value_num("
+                          "opt$make_num(pair$replace_n(pair${n: 0, s: \"junk\"}, %s).n)))))" % (g, g, k))
             self.line(out, indent, "end")
             env["cost"] += env["mult"] * 20
         elif kind == "swap" and len(ints) >= 2:
@@ -942,6 +1483,10 @@ class Gen:
             self.line(out, indent, "%s, %s := %s, %s" % (x.name, y.name, y.name, x.name))
         elif kind == "proc_value":
             self.stmt_proc_value(env, out, indent)
+        elif kind == "aggregate":
+            self.stmt_aggregate(env, out, indent)
+        elif kind == "aggregate_oracle":
+            self.stmt_aggregate_oracle(out, indent)
         elif kind == "oracle" and self.chance(0.4):
             self.stmt_real_oracle(out, indent)
         elif kind == "oracle":
@@ -985,7 +1530,7 @@ class Gen:
     def stmt(self, env, out, indent, depth):
         if depth > 0 and env["mult"] < 60:
             kind = self.pick(["simple"] * 6 + ["call", "call", "iter", "for", "while", "if",
-                                               "if", "begin", "exit"])
+                                               "if", "begin", "exit", "tagcase"])
         else:
             kind = self.pick(["simple"] * 4 + ["call"])
         if kind == "call" and self.stmt_call(env, out, indent):
@@ -1002,6 +1547,8 @@ class Gen:
             return
         if kind == "exit" and self.stmt_exit_block(env, out, indent, depth):
             return
+        if kind == "tagcase" and self.stmt_tagcase(env, out, indent, depth):
+            return
         self.stmt_simple(env, out, indent)
 
     def block(self, env, out, indent, depth, count):
@@ -1011,15 +1558,19 @@ class Gen:
     # ---- routines -------------------------------------------------------
 
     def param_list(self, params):
-        return ", ".join("arg%d: %s" % (i, t) for i, t in enumerate(params))
+        return ", ".join("arg%d: %s" % (i, TYPE_NAMES.get(t, t)) for i, t in enumerate(params))
 
     def routine(self, index):
         kind = "iter" if self.chance(0.3) else "proc"
-        params = [self.pick(["int", "int", "string"]) for _ in range(self.r.randint(0, 3))]
+        params = [self.pick(["int", "int", "string"]) if self.chance(0.75) else
+                  self.pick(["cell", "cell", "seq", "pair", "opt", "box"])
+                  for _ in range(self.r.randint(0, 3))]
         if kind == "iter":
-            results = self.pick([["int"], ["int"], ["int", "string"]])
+            results = self.pick([["int"], ["int"], ["int", "string"], ["int"], ["int", "string"],
+                                 ["opt"], ["seq", "int"], ["cell"]])
         else:
-            results = self.pick([["int"], ["int"], ["int", "string"]])
+            results = self.pick([["int"], ["int"], ["int", "string"], ["cell"], ["seq"],
+                                 ["opt"], ["pair", "int"]])
         sigs = sorted(s for s in SIGNALS if self.chance(0.35))
         name = self.fresh("it" if kind == "iter" else "p")
         r = Routine(name, kind, params, results, sigs)
@@ -1029,7 +1580,7 @@ class Gen:
             env["vars"].append(Var("arg%d" % i, t))
         out = []
         head = "%s = %s (%s)" % (name, kind, self.param_list(params))
-        tlist = ", ".join(results)
+        tlist = ", ".join(TYPE_NAMES.get(t, t) for t in results)
         head += (" yields (%s)" % tlist) if kind == "iter" else (" returns (%s)" % tlist)
         if sigs:
             head += " signals (%s)" % ", ".join(
@@ -1042,6 +1593,17 @@ class Gen:
             env["owns"].append(own)
             # Owns keep [0, 999]: only own_bump assigns them.
             env["vars"][-1].assignable = False
+        if self.chance(0.4):
+            # An own aggregate, kept between calls and changed by them.
+            typ = self.pick(["seq", "cell", "opt", "box", "pair"])
+            own = self.fresh("own")
+            init = {"seq": "iseq$[%d, %d]" % (self.r.randint(0, 9), self.r.randint(0, 9)),
+                    "cell": 'cell${n: %d, s: "own"}' % self.r.randint(0, 9),
+                    "opt": "opt$make_num(%d)" % self.r.randint(0, 9),
+                    "box": 'box$make_word("own")',
+                    "pair": 'pair${n: %d, s: "own"}' % self.r.randint(0, 9)}[typ]
+            self.line(out, 1, "own %s: %s := %s" % (own, TYPE_NAMES.get(typ, typ), init))
+            env["vars"].append(Var(own, typ))
         if kind == "iter":
             n = self.r.randint(1, 4)
             k = self.fresh("k")
@@ -1058,12 +1620,15 @@ class Gen:
                 for t in results:
                     v = self.fresh("yv")
                     names.append(v)
-                    self.line(out, 2, "%s: %s := %s" % (v, t, self.result_values(inner, [t])))
+                    self.line(out, 2, "%s: %s := %s" % (v, TYPE_NAMES.get(t, t),
+                                                        self.result_values(inner, [t])))
                 o = self.fresh("o")
                 self.line(out, 2, "begin")
                 self.line(out, 3, "yield (%s)" % ", ".join(names))
                 self.line(out, 2, "end except others (%s: string): %s end" % (
                     o, self.show('"MISMATCH %s handled " || %s' % (name, o))))
+            elif self.chance(0.3) and (self.vars_of(inner, "opt") or self.vars_of(inner, "box")):
+                self.yield_in_tagcase(inner, results, out, 2)
             else:
                 self.line(out, 2, "yield (%s)" % self.result_values(inner, results))
             self.block(inner, out, 2, 1, self.r.randint(0, 2))
@@ -1078,6 +1643,21 @@ class Gen:
         r.cost = max(env["cost"], 1)
         self.routines.append(r)
         return out
+
+    def yield_in_tagcase(self, env, results, out, indent):
+        """A yield in each arm of a tagcase, the arm's value among those
+        yielded where the types fit."""
+        typ = self.pick([t for t in ("opt", "box") if self.vars_of(env, t)])
+        self.line(out, indent, "tagcase %s" % self.pick(self.vars_of(env, typ)).name)
+        t = self.fresh("t")
+        self.line(out, indent + 1, "tag num (%s: int):" % t)
+        inner = self.child(env, 1, loop=False)
+        inner["vars"].append(Var(t, "int", False))
+        vals = [t if r == "int" and self.chance(0.5) else self.value_expr(inner, r) for r in results]
+        self.line(out, indent + 2, "yield (%s)" % ", ".join(vals))
+        self.line(out, indent + 1, "others:")
+        self.line(out, indent + 2, "yield (%s)" % self.result_values(env, results))
+        self.line(out, indent, "end")
 
     def signal_guards(self, env, out, indent):
         """Signals of the routine's own, raised for some of its arguments."""
@@ -1095,13 +1675,7 @@ class Gen:
                 cond, s, "(%s)" % args if args else ""))
 
     def result_values(self, env, results):
-        vals = []
-        for t in results:
-            if t == "int":
-                vals.append(self.bounded(self.int_expr(env, 2)).text)
-            else:
-                vals.append(self.stored_string(env).text)
-        return ", ".join(vals)
+        return ", ".join(self.value_expr(env, t) for t in results)
 
     def main(self):
         r = Routine("start_up", "main", [], [], [])
@@ -1109,7 +1683,9 @@ class Gen:
                "budget": MAIN_BUDGET, "in_loop": False, "in_expr_call": False, "owns": [], "exits": []}
         out = ["start_up = proc ()"]
         for typ, init in (("int", "7"), ("string", '"start"'), ("array", "array[int]$[1, 2, 3]"),
-                          ("real", "1.5"), ("cell", 'cell${n: 3, s: "c"}')):
+                          ("real", "1.5"), ("cell", 'cell${n: 3, s: "c"}'), ("seq", "iseq$[4, 5]"),
+                          ("pair", 'pair${n: 1, s: "p"}'), ("opt", "opt$make_num(2)"),
+                          ("box", 'box$make_word("b")')):
             self.line(out, 1, self.declare(env, typ, init))
         for _ in range(self.r.randint(4, 10)):
             self.line(out, 1, "begin")
@@ -1124,6 +1700,8 @@ class Gen:
                 self.line(out, 1, self.show('"%s = " || int$unparse(%s)' % (v.name, v.name)))
             elif v.typ == "string":
                 self.line(out, 1, self.show('"%s = " || %s' % (v.name, v.name)))
+            elif v.typ in ("seq", "pair", "opt", "box", "cell"):
+                self.line(out, 1, self.show_aggregate(v.typ, v.name))
         # Sometimes the program ends by a signal nobody handles.
         if self.chance(0.05):
             self.line(out, 1, "%s := array[int]$fetch(array[int]$new(), 1)"
@@ -1140,6 +1718,12 @@ class Gen:
                 "%% may-overflow: {}".format("yes" if self.may_overflow else "no"),
                 "",
                 "cell = record[n: int, s: string]",
+                "pair = struct[n: int, s: string]",
+                "opt = oneof[num: int, word: string, none: null]",
+                "box = variant[num: int, word: string, none: null]",
+                "iseq = sequence[int]",
+                "cseq = sequence[cell]",
+                "holder = oneof[list: iseq, rec: cell]",
                 "",
                 "show = proc (s: string)",
                 "    stream$putl(stream$primary_output(), s)",
@@ -1170,6 +1754,43 @@ class Gen:
                 '    if b then return ("true") end',
                 '    return ("false")',
                 "    end b2s",
+                "",
+                "oid = proc (u: opt) returns (opt)",
+                "    return (u)",
+                "    end oid",
+                "",
+                "cset = proc (c: cell, n: int)",
+                "    c.n := n",
+                "    end cset",
+                "",
+                "csame = proc (c, d: cell) returns (bool)",
+                "    return (c = d)",
+                "    end csame",
+                "",
+                "seq_text = proc (q: iseq) returns (string)",
+                '    line: string := "["',
+                "    for i: int in iseq$indexes(q) do",
+                '        if i > 1 then line := line || " " end',
+                "        line := line || int$unparse(q[i])",
+                "    end",
+                '    return (line || "]")',
+                "    end seq_text",
+                "",
+                "otext = proc (u: opt) returns (string)",
+                "    tagcase u",
+                '        tag num (n: int): return ("num " || int$unparse(n))',
+                '        tag word (w: string): return ("word " || w)',
+                '        tag none: return ("none")',
+                "    end",
+                "    end otext",
+                "",
+                "btext = proc (b: box) returns (string)",
+                "    tagcase b",
+                '        tag num (n: int): return ("num " || int$unparse(n))',
+                '        tag word (w: string): return ("word " || w)',
+                '        others: return ("none")',
+                "    end",
+                "    end btext",
                 ""]
         return "\n".join(head + body) + "\n"
 
