@@ -372,8 +372,11 @@ class Gen:
         """e reduced into [lo, hi] when its range does not fit."""
         if e.rng.fits(lo, hi):
             return e
-        m = self.pick([7, 100, 1000, 2 * VAR_BOUND])
-        if self.chance(0.5) or lo >= 0:
+        # (e // m) lies in [0, m - 1], (e // m - m/2) in [-m/2, m - 1 - m/2]:
+        # only a modulus whose form fits the bounds is taken.
+        m = self.pick([m for m in (7, 100, 1000, 2 * VAR_BOUND)
+                       if m - 1 <= hi or (lo < 0 and lo <= -(m // 2) and m - 1 - m // 2 <= hi)])
+        if m - 1 <= hi and (self.chance(0.5) or lo >= 0):
             return Expr("(%s // %d)" % (e.text, m), Interval(0, m - 1))
         return Expr("(%s // %d - %d)" % (e.text, m, m // 2), Interval(-(m // 2), m - 1 - m // 2))
 
