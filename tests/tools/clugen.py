@@ -1465,9 +1465,11 @@ class Gen:
                 self.bool_expr(env, 1), s, "(%s)" % args if args else ""))
         elif kind == "churn" and self.gc_stress and env["mult"] <= 10:
             # Garbage, so that the collector runs while the program holds
-            # arrays, records, strings, owns and iterator states.
+            # arrays, records, strings, owns and iterator states: some 2 MB
+            # a loop, more than the collector lets be allocated between two
+            # collections (1 MiB at least), so that each loop collects.
             k, g = self.fresh("k"), self.fresh("g")
-            self.line(out, indent, "for %s: int in int$from_to(1, 300) do" % k)
+            self.line(out, indent, "for %s: int in int$from_to(1, 2400) do" % k)
             if self.chance(0.5):
                 self.line(out, indent + 1, "%s: array[int] := array[int]$fill(1, 200, %s)" % (g, k))
                 self.line(out, indent + 1, "%s[1] := string$size(int$unparse(%s) || \"junk\")"

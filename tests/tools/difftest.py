@@ -18,7 +18,11 @@ crashes (an exit status other than 0 or 1) or runs too long is a fault
 even when all agree, and so is a line "MISMATCH ..." in the output: the
 generator checks some int arithmetic against the value it computes itself.  Optimised code
 names no routine in an unhandled-signal failure, so "unhandled exception:
-NAME in ROUTINE" is compared as "unhandled exception: NAME".
+NAME in ROUTINE" is compared as "unhandled exception: NAME".  With
+--gc-stress the plain build of each program runs once more with the
+collector's statistics on, and the run fails when the programs collect
+fewer than MIN_COLLECTIONS times each on average (a generator whose garbage
+stays within the collector's window would test nothing).
 
 A program whose builds disagree (or that does not compile) is kept in the
 --keep directory (default WORK/failures) as seed-N.clu with seed-N.txt, what
@@ -39,6 +43,13 @@ import clugen  # noqa: E402
 
 MODES = [("plain", []), ("time", ["-O"]), ("space", ["--optimize=space"])]
 RUN_SECONDS = 10
+# With --gc-stress the programs must make the collector run, on average at
+# least this often each (counted in the plain build's run with the
+# collector's statistics on).  A program that allocates less than the
+# collector's window between collections never collects at all.
+MIN_COLLECTIONS = 5
+COLLECTION_LINE = b"for collection #"
+COLLECTOR_STARTED = b"Grow heap to"  # the first statistics line
 ROUTINE_NAME = re.compile(rb"(unhandled exception: [^ \n]+) in [^ \n]+")
 
 
@@ -161,12 +172,27 @@ def test_seed(args, compilers, seed):
                 problems.append("%s: %s" % (key, line.decode("latin-1")))
     if results:
         problems += compare(results)
+    collections = count_collections(work, name, env) if args.gc_stress else None
     klass = "%s, %s" % (gen.klass, "may overflow" if gen.may_overflow else "in range")
     if problems:
         keep(args, seed, source, klass, problems, results)
-        return seed, klass, problems
+        return seed, klass, problems, collections
     shutil.rmtree(work, ignore_errors=True)
-    return seed, klass, []
+    return seed, klass, [], collections
+
+
+def count_collections(work, name, env):
+    """How many collections the plain build's run makes, from the
+    collector's statistics; None when it printed none (a runtime on the C
+    heap) or the build is missing."""
+    program = os.path.join(work, "plain", "cc", name)
+    if not os.path.exists(program):
+        return None
+    _, _, err = run([program], os.path.dirname(program), dict(env, GC_PRINT_STATS="1"),
+                    RUN_SECONDS)
+    if COLLECTOR_STARTED not in err:
+        return None
+    return err.count(COLLECTION_LINE)
 
 
 def keep(args, seed, source, klass, problems, results):
@@ -206,11 +232,14 @@ def main():
         def_cc = definition_cc(args.root)
         compilers += [(name + "-O2", (cc or def_cc) + " -O2") for name, cc in list(compilers)]
     failed = 0
+    collections = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         futures = [pool.submit(test_seed, args, compilers, s)
                    for s in range(args.first, args.first + args.count)]
         for fut in futures:
-            seed, klass, problems = fut.result()
+            seed, klass, problems, made = fut.result()
+            if made is not None:
+                collections.append(made)
             if problems:
                 failed += 1
                 print("DIFF seed %d (%s): %s" % (seed, klass, problems[0].splitlines()[0]))
@@ -219,6 +248,13 @@ def main():
                 print("ok seed %d (%s)" % (seed, klass))
             sys.stdout.flush()
     print("%d of %d programs disagree" % (failed, args.count))
+    if collections:
+        average = sum(collections) / len(collections)
+        print("%.1f collections a program" % average)
+        if average < MIN_COLLECTIONS:
+            print("the programs made the collector run less than %d times each on average"
+                  % MIN_COLLECTIONS)
+            return 1
     return 1 if failed else 0
 
 

@@ -395,7 +395,9 @@ TEST(Decoder, EucJpMatchesTheByteRuleOnRandomBytes) {
     return out;
   };
   std::mt19937 rng(7);
-  const Bytes odd = " ¡þÿ";
+  // Half-width katakana's lead byte, lead bytes of pairs, and bytes that
+  // lead nothing, each then followed by whatever comes next.
+  const Bytes odd = "\x80\x8E\xA0\xA1\xFE\xFF";
   for (int t = 0; t < 3000; t++) {
     Bytes bytes;
     int n = (int)(rng() % 120);
