@@ -82,7 +82,8 @@ const char16_t *p_env::word_chars() {
 }
 
 // The classes of fast_kinds: general goes through the code's charkind.
-enum fast_class : unsigned char { general, letter, one_token, digit, eol, operator_char };
+// line_end is code 0, which the padding after the line holds.
+enum fast_class : unsigned char { general, letter, one_token, digit, eol, operator_char, line_end };
 // What an operator character does before an ASCII code.
 enum operator_step : unsigned char { op_alone, op_pair, op_general };
 
@@ -164,12 +165,15 @@ const p_env::fast_kinds *p_env::fast_kinds_table() {
         rows++;
       }
     }
+    f.cls[0] = line_end;
     return f;
   }();
   return &table;
 }
 
 // ---- reading the source ----
+
+const unsigned short p_env::no_line[line_pad] = {};
 
 bool p_env::read_line() {
   if (at_end_) return false;
@@ -277,20 +281,11 @@ void p_env::scanline() {
   const unsigned short *p = cur_, *lim = lim_;
   charkind wide; // the kind of a code above 127
   for (;;) {
-    int c;
-    if (p < lim) p = skip_blanks(p);
-    if (p < lim) {
-      c = *p++;
-    } else {
-      cur_ = p;
-      c = next_line_char_taken();
-      p = cur_;
-      lim = lim_;
-      if (c == end_of_input) {
-        push(token::make_eof());
-        c = LF;
-      }
-    }
+    // The padding stops the blanks at the line's end, and its code 0 takes
+    // the line_end class: the end needs no test of its own.
+    p = skip_blanks(p);
+    int c = *p++;
+  dispatch:
     if (c < 128) {
       switch (fast.cls[c]) {
       case letter:
@@ -338,6 +333,17 @@ void p_env::scanline() {
           }
         }
         break;
+      case line_end:
+        if (p - 1 != lim) break; // a code 0 on the line
+        cur_ = lim;
+        c = next_line_char_taken();
+        p = cur_;
+        lim = lim_;
+        if (c == end_of_input) {
+          push(token::make_eof());
+          c = LF;
+        }
+        goto dispatch;
       default:
         break;
       }

@@ -224,9 +224,11 @@ private:
   // the blank and word loops stop there without a bound and a short word
   // is read as a block of 16 codes in place; cur_ is the next
   // character, lim_ the line's end.
+  // Before the first line, cur_ and lim_ are no_line: the padding alone.
   static constexpr std::size_t line_pad = 16;
+  static const unsigned short no_line[line_pad];
   std::vector<unsigned short> linebuf_;
-  const unsigned short *cur_ = nullptr, *lim_ = nullptr;
+  const unsigned short *cur_ = no_line, *lim_ = no_line;
   bool at_end_ = false; // the input is exhausted
   text strbuf_;         // the scanner's buffer for words and literals
 
