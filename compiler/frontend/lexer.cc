@@ -82,7 +82,8 @@ const char16_t *p_env::word_chars() {
 }
 
 // The classes of fast_kinds: general goes through the code's charkind.
-enum fast_class : unsigned char { general, letter, one_token, digit, eol, operator_char };
+// line_end is code 0, which the padding after the line holds.
+enum fast_class : unsigned char { general, letter, one_token, digit, eol, operator_char, line_end };
 // What an operator character does before an ASCII code.
 enum operator_step : unsigned char { op_alone, op_pair, op_general };
 
@@ -164,12 +165,15 @@ const p_env::fast_kinds *p_env::fast_kinds_table() {
         rows++;
       }
     }
+    f.cls[0] = line_end;
     return f;
   }();
   return &table;
 }
 
 // ---- reading the source ----
+
+const unsigned short p_env::no_line[line_pad] = {};
 
 bool p_env::read_line() {
   if (at_end_) return false;
@@ -213,105 +217,138 @@ const unsigned short *skip_blanks(const unsigned short *p) {
 } // namespace
 
 // A word that is ASCII to its end and shorter than short_word_size (most
-// are): folded into a zero-padded block of bytes and hashed in one pass
-// over the line, and looked up with that hash without a copy.  False,
-// having consumed nothing, for any other word.  (A character at a time:
-// the loads do not wait on one another, where classifying 16 lanes at once
-// put a long chain of vector steps before every word's end.)
-inline bool p_env::short_word_token(char16_t first) {
-  const unsigned short *s = cur_ - 1; // the word's first character, just taken
+// are), whose first character is at s: hashed as its folded form in one
+// pass over the line, and looked up in place on the line with that hash
+// (the padding after the line's end leaves room for the cache's block of
+// codes).  The position after it; null, having pushed nothing, for any
+// other word.  (A character at a time: the loads do not wait on one
+// another, where classifying 16 lanes at once put a long chain of vector
+// steps before every word's end.)
+inline const unsigned short *p_env::short_word_token(const unsigned short *s) {
   const char16_t *fold = word_chars_;
-  alignas(16) unsigned char w[short_word_size] = {};
-  if (first >= 128) return false;
-  w[0] = (unsigned char)first;
-  uint32_t h = (uint32_t)first * word_hash::weights[0];
+  // (A two-byte code may fold to an ASCII letter: such a word is no short one.)
+  if (*s >= 128) return nullptr;
+  uint32_t h = (uint32_t)fold[*s] * word_hash::weights[0];
   std::size_t n = 1;
   // The padding after the line ends a word there.
   for (;; n++) {
     unsigned c = s[n];
-    if (c >= 128) return false;
+    if (c >= 128) return nullptr;
     unsigned f = fold[c];
     if (!f) break;
-    if (n == short_word_size - 1) return false;
-    w[n] = (unsigned char)f;
+    if (n == short_word_size - 1) return nullptr;
     h += f * word_hash::weights[n];
   }
-  cur_ = s + n;
-  push(tokentab_->get_short_token(w, n, word_hash{h}.finished(n)));
-  return true;
+  push(tokentab_->get_short_token(s, n, word_hash{h}.finished(n), fold));
+  return s + n;
 }
 
 // A decimal literal of fewer than short_number ASCII digits that nothing
 // extends (no period, exponent, x or two-byte code follows), which the
-// runtime's int core takes; false, having consumed nothing, for any other
-// and for one the core refuses (the full scanner reports it).
-inline bool p_env::short_int_literal(char16_t first) {
-  if (first == u'0' && hacked_) return false;
+// runtime's int core takes, with its first digit (first) just before p on
+// a line that ends at lim: the position after it; null, having pushed
+// nothing, for any other and for one the core refuses (the full scanner
+// reports it).
+inline const unsigned short *p_env::short_int_literal(char16_t first, const unsigned short *p,
+                                                      const unsigned short *lim) {
+  if (first == u'0' && hacked_) return nullptr;
   char16_t w[short_number];
   w[0] = first;
   std::size_t n = 1;
-  const unsigned short *p = cur_, *lim = lim_;
   const unsigned short *stop = lim - p < (std::ptrdiff_t)short_number ? lim : p + short_number - 1;
   for (; p < stop && (unsigned)(*p - u'0') < 10; p++) w[n++] = *p;
   if (p < lim) {
     unsigned c = *p;
     if (c >= 128 || c == u'.' || word_chars_[c] == u'e' || word_chars_[c] == u'x' || c - u'0' < 10)
-      return false;
+      return nullptr;
   }
   norva::checked<int32_t> v = norva::int_parse(std::u16string_view(w, n));
-  if (!v.ok()) return false;
-  cur_ = p;
+  if (!v.ok()) return nullptr;
   push_expr(exprabs::make_int_lit(v.value));
-  return true;
+  return p;
 }
 
 // ---- one line ----
 
+// The position on the line is kept in p and written back to cur_ only
+// around the scanners that read it there (a member would go through memory
+// at every token, and the next token waited on that).
 void p_env::scanline() {
   inline_++;
   std::size_t before = pending_.size();
+  const fast_kinds &fast = *fast_;
+  const char16_t *fold = word_chars_;
+  const unsigned short *p = cur_, *lim = lim_;
   charkind wide; // the kind of a code above 127
   for (;;) {
-    if (cur_ < lim_) cur_ = skip_blanks(cur_);
-    int c = getc();
-    if (c == end_of_input) {
-      push(token::make_eof());
-      c = LF;
-    }
+    // The padding stops the blanks at the line's end, and its code 0 takes
+    // the line_end class: the end needs no test of its own.
+    p = skip_blanks(p);
+    int c = *p++;
+  dispatch:
     if (c < 128) {
-      switch (fast_->cls[c]) {
+      switch (fast.cls[c]) {
       case letter:
-        if (!short_word_token(word_chars_[c])) idn_or_key(word_chars_[c]);
+        if (const unsigned short *e = short_word_token(p - 1)) {
+          p = e;
+        } else {
+          cur_ = p;
+          idn_or_key(fold[c]);
+          p = cur_;
+          lim = lim_;
+        }
         continue;
       case one_token:
-        push(fast_->tokens[c]);
+        push(fast.tokens[c]);
         continue;
       case digit:
-        if (!short_int_literal((char16_t)c)) number((char16_t)c);
+        if (const unsigned short *e = short_int_literal((char16_t)c, p, lim)) {
+          p = e;
+        } else {
+          cur_ = p;
+          number((char16_t)c);
+          p = cur_;
+          lim = lim_;
+        }
         continue;
       case eol:
-        if (pending_.size() > before) return;
+        if (pending_.size() > before) {
+          cur_ = p;
+          return;
+        }
         inline_++;
         continue;
       case operator_char:
         // Before an ASCII code on the line, from the table; else mcharop.
-        if (cur_ < lim_ && *cur_ < 128) {
-          operator_step step = (operator_step)fast_->steps[fast_->row[c]][*cur_];
+        if (p < lim && *p < 128) {
+          operator_step step = (operator_step)fast.steps[fast.row[c]][*p];
           if (step == op_alone) {
-            push(fast_->tokens[c]);
+            push(fast.tokens[c]);
             continue;
           }
           if (step == op_pair) {
-            skipc();
-            push(fast_->pairs[c]);
+            p++;
+            push(fast.pairs[c]);
             continue;
           }
         }
         break;
+      case line_end:
+        if (p - 1 != lim) break; // a code 0 on the line
+        cur_ = lim;
+        c = next_line_char_taken();
+        p = cur_;
+        lim = lim_;
+        if (c == end_of_input) {
+          push(token::make_eof());
+          c = LF;
+        }
+        goto dispatch;
       default:
         break;
       }
     }
+    cur_ = p;
     const charkind &k = c < 128 ? (*ascii_)[(std::size_t)c] : (wide = kind_of(c));
     switch (k.tag()) {
     case charkind_tag::blank:
@@ -320,14 +357,22 @@ void p_env::scanline() {
       comment();
       break;
     case charkind_tag::digit:
-      if (!short_int_literal(k.as_digit())) number(k.as_digit());
+      if (const unsigned short *e = short_int_literal(k.as_digit(), cur_, lim_)) {
+        cur_ = e;
+      } else {
+        number(k.as_digit());
+      }
       break;
     case charkind_tag::eol:
       if (pending_.size() > before) return;
       inline_++;
       break;
     case charkind_tag::letter:
-      if (!short_word_token(k.as_letter())) idn_or_key(k.as_letter());
+      if (const unsigned short *e = short_word_token(cur_ - 1)) {
+        cur_ = e;
+      } else {
+        idn_or_key(k.as_letter());
+      }
       break;
     case charkind_tag::mchar:
       mcharop(k.as_mchar());
@@ -348,6 +393,8 @@ void p_env::scanline() {
       bad(cprint_form(c), u"Illegal character in text");
       break;
     }
+    p = cur_;
+    lim = lim_;
   }
 }
 

@@ -78,7 +78,7 @@ p_env p_env::new_env(object input) {
 
 void p_env::open_input(object input) {
   input_ = (void *)(intptr_t)input;
-  cur_ = lim_ = nullptr;
+  cur_ = lim_ = no_line;
   at_end_ = false;
 }
 

@@ -181,13 +181,10 @@ private:
 
   // ---- the scanners: each appends at most one token ----
   // Every token of a scanline call is on the line being scanned.
-  // (Field by field: a copy of the whole entry from a temporary would load
-  // it in one piece from smaller stores, which the processor stalls on.)
-  void push(const token &t) {
-    queued &q = pending_.emplace_back();
-    q.t = t;
-    q.line = inline_;
-  }
+  // (Made in place from the token and the line: a copy of the whole entry
+  // from a temporary would load it in one piece from smaller stores, which
+  // the processor stalls on, and a made entry would be stored twice.)
+  void push(const token &t) { pending_.emplace_back(t, inline_); }
   // A literal's token made in its queue entry: a token built apart and
   // copied in would be stored in pieces and loaded whole, which stalls.
   void push_expr(exprabs *e) {
@@ -195,8 +192,9 @@ private:
     q.t.payload.emplace<(std::size_t)token_tag::expr>(e);
     q.line = inline_;
   }
-  bool short_word_token(char16_t first);
-  bool short_int_literal(char16_t first);
+  const unsigned short *short_word_token(const unsigned short *s);
+  const unsigned short *short_int_literal(char16_t first, const unsigned short *p,
+                                          const unsigned short *lim);
   void idn_or_key(char16_t first);
   void number(char16_t first);
   void reallit();
@@ -223,11 +221,14 @@ private:
   clu::ref<void> input_, errst_;
   // The line being scanned, with its newline, copied from the stream and
   // followed by line_pad codes 0 (no blank, no word character), so that
-  // the blank and word loops stop there without a bound; cur_ is the next
+  // the blank and word loops stop there without a bound and a short word
+  // is read as a block of 16 codes in place; cur_ is the next
   // character, lim_ the line's end.
+  // Before the first line, cur_ and lim_ are no_line: the padding alone.
   static constexpr std::size_t line_pad = 16;
+  static const unsigned short no_line[line_pad];
   std::vector<unsigned short> linebuf_;
-  const unsigned short *cur_ = nullptr, *lim_ = nullptr;
+  const unsigned short *cur_ = no_line, *lim_ = no_line;
   bool at_end_ = false; // the input is exhausted
   text strbuf_;         // the scanner's buffer for words and literals
 

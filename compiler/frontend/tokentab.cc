@@ -102,7 +102,7 @@ bool has_head(const text &word) {
 
 } // namespace
 
-const token &tokentab::get_token_slow(const text &word, std::size_t i) {
+const token &tokentab::get_token_slow(const text &word, std::size_t i, const unsigned char *head) {
   token t = words_.mlookup(word, token());
   if (t.tag() == token_tag::none) {
     t = token::make_idn(new_node<idn>({.kind = idnkind::make_unknown(), .str = word}));
@@ -122,7 +122,11 @@ const token &tokentab::get_token_slow(const text &word, std::size_t i) {
   recent_words_[to] = word;
   r.t = t;
   std::fill(r.head, r.head + short_word_size, 0);
-  if (has_head(word)) std::copy(word.begin(), word.end(), r.head);
+  if (head) {
+    std::copy(head, head + short_word_size, r.head);
+  } else if (has_head(word)) {
+    std::copy(word.begin(), word.end(), r.head);
+  }
   return r.t;
 }
 

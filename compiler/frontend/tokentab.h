@@ -88,17 +88,38 @@ public:
     }
     return get_token_slow(text(word), i);
   }
-  // The same for a word of fewer than short_word_size ASCII characters,
-  // given as bytes zero-padded to that length (16-byte aligned): one block
-  // compare against each of the two slots, and a reference to the bound
-  // token, valid until the table next changes.
-  const token &get_short_token(const unsigned char *padded, std::size_t n, word_hash hash) {
+  // The same for a word of n < short_word_size ASCII characters as the
+  // source spells it (codes of any case), read in place from a buffer that
+  // holds at least short_word_size codes from there on, whose hash is that
+  // of its folded form: the codes beyond the word are masked off, and one
+  // block compare against each of the two slots finds it.  fold gives the
+  // folded form of each code, for a word not in the cache.  A reference to
+  // the bound token, valid until the table next changes.  (A slot's head is
+  // the word as written, so it needs no block built by the lexer: a block
+  // stored a byte at a time and loaded whole stalls the load.)
+  const token &get_short_token(const unsigned short *spelled, std::size_t n, word_hash hash,
+                               const char16_t *fold) {
     std::size_t i = recent_slot(hash);
     const recent_pair &p = recent_[i >> 1];
     const recent_word &a = p.w[i & 1], &b = p.w[(i & 1) ^ 1];
-    if (same_head(a.head, padded)) return a.t;
-    if (same_head(b.head, padded)) return b.t;
-    return get_token_slow(text(padded, padded + n), i);
+#ifdef __SSE2__
+    __m128i lo = _mm_loadu_si128((const __m128i *)spelled);
+    __m128i hi = _mm_loadu_si128((const __m128i *)(spelled + 8));
+    __m128i mask = _mm_loadu_si128((const __m128i *)(head_masks + short_word_size - n));
+    __m128i head = _mm_and_si128(_mm_packus_epi16(lo, hi), mask);
+    if (same_head(a.head, head)) return a.t;
+    if (same_head(b.head, head)) return b.t;
+    alignas(16) unsigned char bytes[short_word_size];
+    _mm_store_si128((__m128i *)bytes, head);
+#else
+    alignas(16) unsigned char bytes[short_word_size] = {};
+    std::copy(spelled, spelled + n, bytes);
+    if (std::equal(bytes, bytes + short_word_size, a.head)) return a.t;
+    if (std::equal(bytes, bytes + short_word_size, b.head)) return b.t;
+#endif
+    text word(n, u' ');
+    for (std::size_t k = 0; k < n; k++) word[k] = fold[spelled[k]];
+    return get_token_slow(word, i, bytes);
   }
   // Binds word to t, replacing any binding; the binding survives resets
   // unless t is an identifier.
@@ -114,11 +135,13 @@ private:
   void bind_type_word(const char16_t *word, const token &t);
   void bind_rep();
 
-  // A slot of the cache.  head: the word's codes as bytes, zero-padded,
-  // when it has fewer than short_word_size characters, all ASCII (no word
-  // holds code 0), else all zero; a slot whose head is not zero holds a
-  // word bound to t.  Two slots share one cache line: a short word is
-  // looked up with one line and a 16-byte compare for each slot.
+  // A slot of the cache.  head: a spelling of the word (as the source
+  // wrote it, so in any case) as bytes, zero-padded, when it has fewer than
+  // short_word_size characters, all ASCII (no word holds code 0), else all
+  // zero; a slot whose head is not zero holds a word bound to t.  Two
+  // spellings of one word may hold the two slots of a pair.  Two slots
+  // share one cache line: a short word is looked up with one line and a
+  // 16-byte compare for each slot.
   struct recent_word {
     alignas(16) unsigned char head[short_word_size];
     token t; // no tag: the slot is empty
@@ -139,22 +162,26 @@ private:
     }
     return true;
   }
-  static bool same_head(const unsigned char *a, const unsigned char *b) {
 #ifdef __SSE2__
-    __m128i x =
-        _mm_cmpeq_epi8(_mm_load_si128((const __m128i *)a), _mm_load_si128((const __m128i *)b));
+  static bool same_head(const unsigned char *a, __m128i b) {
+    __m128i x = _mm_cmpeq_epi8(_mm_load_si128((const __m128i *)a), b);
     return _mm_movemask_epi8(x) == 0xFFFF;
-#else
-    return std::equal(a, a + short_word_size, b);
-#endif
   }
+#endif
+  // From head_masks + short_word_size - n on: n bytes of all ones, then zeros.
+  static constexpr unsigned char head_masks[2 * short_word_size] = {
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0,    0,
+      0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
   static std::size_t recent_slot(word_hash w) {
     return (w.h * 2654435761u) >> (32 - recent_bits);
   }
   // get_token when the word is in neither its cache slot i nor the slot's
   // neighbour (i ^ 1): looked up in the table and put in slot i, the word
   // there moving to the neighbour (two words of one slot then stay).
-  const token &get_token_slow(const text &word, std::size_t i);
+  // head: the slot's head for the word (its spelling as bytes, zero-padded),
+  // or null to take it from the word itself.
+  const token &get_token_slow(const text &word, std::size_t i, const unsigned char *head = nullptr);
 
   table<text, token> words_;
   std::vector<recent_pair> recent_;

@@ -122,6 +122,16 @@ TEST(Lookahead, AnIdentifierIsOneNodePerSpellingWithinAFile) {
   EXPECT_TRUE(a->kind->is_unknown());
 }
 
+TEST(Lookahead, ABindingReachesEverySpellingOfTheWord) {
+  // Two spellings met before the binding, and a third after it.
+  scanned s("Mytype mytype\nMYTYPE Mytype mytype\n");
+  EXPECT_TRUE(s->next_token().is_idn());
+  token key = token::make_typekey(typekey::make_applytype(du::create(u"mytype")));
+  s->add_token(u"mytype", key);
+  take(*s, 1); // the second token was queued before the binding
+  for (int i = 0; i < 3; i++) EXPECT_EQ(s->next_token(), key) << i;
+}
+
 TEST(Lookahead, AFailedInputEndsScanningWithFailure) {
   norva_test::TempDir dir;
   norva_test::write_bytes(dir.path("a.clu"), "a\nb\n");
