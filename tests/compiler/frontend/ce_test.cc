@@ -418,4 +418,35 @@ TEST(CeHash, UnresolvedFormsSignalIllegalTypespec) {
   }
 }
 
+// ---- the type table under load ----
+
+// Enough structures that many share a bucket and the table grows several
+// times: each is still one type, found again after the growth, and a reset
+// drops them all.
+TEST_F(CeInterning, ManyStructuresAreEachOneTypeAcrossGrowthAndReset) {
+  constexpr int32_t n = 200000;
+  du *unit = xlib::get_du(unique_name("many"));
+  typespec *int_t = env.get_int_type();
+  auto form = [&](int32_t i) { return cluster_form(unit, {tree_test::int_lit(i, int_t)}); };
+  env.keep();
+  std::vector<typespec *> made;
+  made.reserve(n);
+  for (int32_t i = 0; i < n; i++) {
+    interned_type t = env.get_type(form(i));
+    ASSERT_FALSE(t.existed) << i;
+    made.push_back(t.type);
+  }
+  for (int32_t i = 0; i < n; i++) {
+    interned_type t = env.get_type(form(i));
+    ASSERT_TRUE(t.existed) << i;
+    ASSERT_EQ(t.type, made[(std::size_t)i]) << i;
+  }
+  env.reset();
+  for (int32_t i = 0; i < n; i += 997) {
+    interned_type t = env.get_type(form(i));
+    EXPECT_FALSE(t.existed) << i;
+    EXPECT_NE(t.type, made[(std::size_t)i]);
+  }
+}
+
 } // namespace
