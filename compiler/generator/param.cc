@@ -82,8 +82,11 @@ bool reads_as_value(const typespec *t) {
          !a->as_cluster()->parms.empty();
 }
 
+// After an error already reported (a FORCE statement, whose local type
+// names no formal, say), a type that cannot be written follows from it and
+// is not reported again.
 [[noreturn]] void internal_type_error(g_env &env) {
-  env.err(u"internal error: param$p_typespec");
+  if (env.get_err() == 0) env.err(u"internal error: param$p_typespec");
   throw clu::failure(u"no return values");
 }
 

@@ -62,6 +62,17 @@ norva -c unknown.clu
 files
 rm unknown.clu
 
+note "a FORCE statement is refused once; what follows from its type is not reported again"
+file force.clu <<'CLU'
+show = proc (w: any) returns (string)
+    force y: t = w where t has unparse: proctype (t) returns (string)
+    return (t$unparse(y))
+    end show
+CLU
+norva -c force.clu
+files
+rm force.clu
+
 note "a file that cannot be read, and a wildcard that matches nothing, fail the command"
 norva -c nothing.clu
 norva -c 'no*.clu' two.clu
