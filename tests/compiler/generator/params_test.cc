@@ -254,16 +254,21 @@ TEST_F(TypeTexts, AreCanonical) {
   EXPECT_EQ(errors(), "");
 }
 
+// Reported once for each definition: after an earlier error of the same
+// definition (the flag still set), the failure comes without a second line.
 TEST_F(TypeTexts, AFormNoCheckedTypeHasEndsTheFile) {
-  for (typespec *t : {types_.cvt(), types_.unknown_(), types_.parameter(u"stranger")}) {
-    try {
-      text_of(t);
-      ADD_FAILURE() << "no failure";
-    } catch (const clu::signal &s) {
-      EXPECT_TRUE(s.is(u"failure"));
+  for (bool after_an_error : {false, true}) {
+    for (typespec *t : {types_.cvt(), types_.unknown_(), types_.parameter(u"stranger")}) {
+      if (!after_an_error) env_.reset_err();
+      try {
+        text_of(t);
+        ADD_FAILURE() << "no failure";
+      } catch (const clu::signal &s) {
+        EXPECT_TRUE(s.is(u"failure"));
+      }
     }
   }
-  EXPECT_EQ(error_lines(), (lines(3, "internal error: param$p_typespec")));
+  EXPECT_EQ(error_lines(), (lines(3, "internal error: param$p_typespec"))); // none in the second round
 }
 
 TEST_F(TypeTexts, AnActualParameterOfAnotherSortEndsTheFile) {
