@@ -184,7 +184,7 @@ private:
   // (Made in place from the token and the line: a copy of the whole entry
   // from a temporary would load it in one piece from smaller stores, which
   // the processor stalls on, and a made entry would be stored twice.)
-  void push(const token &t) { pending_.emplace_back(t, inline_); }
+  void push(const token &t) { pending_.push_back(queued{t, inline_}); }
   // A literal's token made in its queue entry: a token built apart and
   // copied in would be stored in pieces and loaded whole, which stalls.
   void push_expr(exprabs *e) {
