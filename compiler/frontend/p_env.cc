@@ -91,10 +91,16 @@ token p_env::peek(int n) {
 }
 
 void p_env::scan_more() {
-  std::size_t keep = std::min(linestart_, pending_.size());
-  pending_.erase(pending_.begin(), pending_.begin() + (std::ptrdiff_t)keep);
-  head_ -= keep;
-  linestart_ -= keep;
+  // The tokens before the line's first read one are dropped only once
+  // many have gathered: the tokens after them move to the queue's front,
+  // and that move (a call and a copy of a line's tokens) is then paid once
+  // for many lines instead of once a line.
+  if (linestart_ >= drop_after) {
+    std::size_t keep = std::min(linestart_, pending_.size());
+    pending_.erase(pending_.begin(), pending_.begin() + (std::ptrdiff_t)keep);
+    head_ -= keep;
+    linestart_ -= keep;
+  }
   scanline();
 }
 

@@ -85,9 +85,11 @@ public:
     token t = peek1_;
     // The peek token is the queue's entry before head_ (once one was
     // taken): it joins the tokens read on its line, or starts them.
-    if (line_ < line1_) linestart_ = head_ ? head_ - 1 : 0;
+    // (head_ is 0 only on the first call, where line_ is not below line1_.)
+    if (line_ < line1_) linestart_ = head_ - 1;
     line_ = line1_;
-    if (head_ == pending_.size()) scan_more();
+    if (head_ == pending_.size()) [[unlikely]]
+      scan_more();
     const queued &q = pending_[head_++];
     peek1_ = q.t;
     line1_ = q.line;
@@ -245,7 +247,9 @@ private:
   std::vector<queued> pending_;
   std::size_t head_ = 0, linestart_ = 0;
   // next_token when every queued token is taken: drops those before the
-  // line's first read token and scans the next line.
+  // line's first read token once there are drop_after of them, and scans
+  // the next line.
+  static constexpr std::size_t drop_after = 1024;
   void scan_more();
   // No token is read on the line so far.
   void clear_line() { linestart_ = head_ ? head_ - 1 : 0; }
