@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include "seq.h"
 
+#include <functional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace compiler {
@@ -29,9 +29,53 @@ char *new_block(std::size_t bytes) {
   return b;
 }
 
-// Every text a node has held, once each; never destroyed.
-std::unordered_map<std::u16string_view, const text *> &kept_texts() {
-  static auto *all = new std::unordered_map<std::u16string_view, const text *>;
+// Every text a node has held, once each; never destroyed.  An open-addressed
+// table of (hash, text) slots: a lookup loads one slot and, when the hashes
+// agree, the one text, where a node-based map would walk bucket, node and key.
+class kept_text_set {
+public:
+  const text *intern(std::u16string_view s) {
+    std::size_t h = std::hash<std::u16string_view>{}(s);
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      slot &at = slots_[i];
+      if (!at.kept) return add(at, h, s);
+      if (at.hash == h && *at.kept == s) return at.kept;
+    }
+  }
+
+private:
+  struct slot {
+    std::size_t hash = 0;
+    const text *kept = nullptr;
+  };
+
+  const text *add(slot &at, std::size_t h, std::u16string_view s) {
+    const text *kept = new text(s);
+    at = {h, kept};
+    // Kept at most half full, so that runs of full slots stay short.
+    if (++count_ * 2 > slots_.size()) grow();
+    return kept;
+  }
+
+  void grow() {
+    std::vector<slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    std::size_t mask = slots_.size() - 1;
+    for (const slot &o : old) {
+      if (!o.kept) continue;
+      std::size_t i = o.hash & mask;
+      while (slots_[i].kept) i = (i + 1) & mask;
+      slots_[i] = o;
+    }
+  }
+
+  std::vector<slot> slots_ = std::vector<slot>(1 << 14);
+  std::size_t count_ = 0;
+};
+
+kept_text_set &kept_texts() {
+  static auto *all = new kept_text_set;
   return *all;
 }
 
@@ -39,12 +83,7 @@ std::unordered_map<std::u16string_view, const text *> &kept_texts() {
 
 const text *tree_text::intern(std::u16string_view s) {
   if (s.empty()) return nullptr;
-  auto &all = kept_texts();
-  auto found = all.find(s);
-  if (found != all.end()) return found->second;
-  const text *kept = new text(s);
-  all.emplace(std::u16string_view(*kept), kept);
-  return kept;
+  return kept_texts().intern(s);
 }
 
 const text &tree_text::empty_text() {
