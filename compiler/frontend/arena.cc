@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include "flat_set.h"
 #include "seq.h"
 
 #include <functional>
@@ -29,53 +30,11 @@ char *new_block(std::size_t bytes) {
   return b;
 }
 
-// Every text a node has held, once each; never destroyed.  An open-addressed
-// table of (hash, text) slots: a lookup loads one slot and, when the hashes
-// agree, the one text, where a node-based map would walk bucket, node and key.
-class kept_text_set {
-public:
-  const text *intern(std::u16string_view s) {
-    std::size_t h = std::hash<std::u16string_view>{}(s);
-    std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-      slot &at = slots_[i];
-      if (!at.kept) return add(at, h, s);
-      if (at.hash == h && *at.kept == s) return at.kept;
-    }
-  }
-
-private:
-  struct slot {
-    std::size_t hash = 0;
-    const text *kept = nullptr;
-  };
-
-  const text *add(slot &at, std::size_t h, std::u16string_view s) {
-    const text *kept = new text(s);
-    at = {h, kept};
-    // Kept at most half full, so that runs of full slots stay short.
-    if (++count_ * 2 > slots_.size()) grow();
-    return kept;
-  }
-
-  void grow() {
-    std::vector<slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    std::size_t mask = slots_.size() - 1;
-    for (const slot &o : old) {
-      if (!o.kept) continue;
-      std::size_t i = o.hash & mask;
-      while (slots_[i].kept) i = (i + 1) & mask;
-      slots_[i] = o;
-    }
-  }
-
-  std::vector<slot> slots_ = std::vector<slot>(1 << 14);
-  std::size_t count_ = 0;
-};
+// Every text a node has held, once each; never destroyed.
+using kept_text_set = flat_set<const text>;
 
 kept_text_set &kept_texts() {
-  static auto *all = new kept_text_set;
+  static auto *all = new kept_text_set(1 << 14);
   return *all;
 }
 
@@ -83,7 +42,12 @@ kept_text_set &kept_texts() {
 
 const text *tree_text::intern(std::u16string_view s) {
   if (s.empty()) return nullptr;
-  return kept_texts().intern(s);
+  std::size_t h = std::hash<std::u16string_view>{}(s);
+  kept_text_set &all = kept_texts();
+  if (const text *kept = all.find(h, [&](const text &t) { return t == s; })) return kept;
+  const text *kept = new text(s);
+  all.add(h, kept);
+  return kept;
 }
 
 const text &tree_text::empty_text() {

@@ -1,8 +1,9 @@
 // The module library's table and the built-in units.
 #include "xlib.h"
 
+#include "flat_set.h"
+
 #include <functional>
-#include <vector>
 
 namespace compiler::xlib {
 
@@ -35,56 +36,16 @@ namespace {
 // The units get_du has found or made, by name.  The table keeps the
 // runtime string hash (its order is a dump's), whose chains grow long with
 // a large program's module names; a name once bound is never unbound or
-// rebound, so an entry here stays the table's binding.  Open-addressed
-// (hash, name, unit) slots: a lookup loads a slot and, when the hashes
-// agree, the name, where a node-based map would walk bucket, node and key.
-class found_units {
-public:
-  du *find(std::size_t h, const text &name) const {
-    for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
-      const slot &at = slots_[i];
-      if (!at.unit) return nullptr;
-      if (at.hash == h && *at.name == name) return at.unit;
-    }
-  }
-
-  // The unit may have been bound under a name other than its own, so the
-  // slot keeps the name it was found by.
-  void add(std::size_t h, const text &name, du *unit) {
-    place(slots_, {h, new text(name), unit});
-    // Kept at most half full, so that runs of full slots stay short.
-    if (++count_ * 2 > slots_.size()) grow();
-  }
-
-private:
-  struct slot {
-    std::size_t hash = 0;
-    const text *name = nullptr; // never destroyed, as the units
-    du *unit = nullptr;
-  };
-
-  std::size_t mask() const { return slots_.size() - 1; }
-
-  static void place(std::vector<slot> &in, slot s) {
-    std::size_t i = s.hash & (in.size() - 1);
-    while (in[i].unit) i = (i + 1) & (in.size() - 1);
-    in[i] = s;
-  }
-
-  void grow() {
-    std::vector<slot> bigger(slots_.size() * 2);
-    for (const slot &o : slots_) {
-      if (o.unit) place(bigger, o);
-    }
-    slots_.swap(bigger);
-  }
-
-  std::vector<slot> slots_ = std::vector<slot>(1 << 12);
-  std::size_t count_ = 0;
+// rebound, so an entry here stays the table's binding.  An entry keeps the
+// name it was found by: a unit may be bound under a name not its own.
+struct found_unit {
+  text name;
+  du *unit;
 };
+using found_units = flat_set<const found_unit>; // entries never destroyed, as the units
 
 found_units &found() {
-  static auto *units = new found_units; // never destroyed
+  static auto *units = new found_units(1 << 12); // never destroyed
   return *units;
 }
 
@@ -92,14 +53,16 @@ found_units &found() {
 
 du *get_du(const text &name) {
   std::size_t h = std::hash<text>{}(name);
-  if (du *known = found().find(h, name)) return known;
+  if (const found_unit *known =
+          found().find(h, [&](const found_unit &f) { return f.name == name; }))
+    return known->unit;
   table<text, du *> &units = tab();
   du *d = units.mlookup(name, nullptr);
   if (!d) {
     d = du::create(name);
     units.bind(name, d);
   }
-  found().add(h, name, d);
+  found().add(h, new found_unit{name, d});
   return d;
 }
 
