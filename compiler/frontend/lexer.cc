@@ -220,11 +220,11 @@ const unsigned short *skip_blanks(const unsigned short *p) {
 // are), whose first character is at s: hashed as its folded form in one
 // pass over the line, and looked up in place on the line with that hash
 // (the padding after the line's end leaves room for the cache's block of
-// codes).  The position after it; null, having pushed nothing, for any
-// other word.  (A character at a time: the loads do not wait on one
+// codes).  The position after it, the token put at q (which moves past
+// it); null, having put nothing, for any other word.  (A character at a time: the loads do not wait on one
 // another, where classifying 16 lanes at once put a long chain of vector
 // steps before every word's end.)
-inline const unsigned short *p_env::short_word_token(const unsigned short *s) {
+inline const unsigned short *p_env::short_word_token(const unsigned short *s, queued *&q) {
   const char16_t *fold = word_chars_;
   // (A two-byte code may fold to an ASCII letter: such a word is no short one.)
   if (*s >= 128) return nullptr;
@@ -239,18 +239,18 @@ inline const unsigned short *p_env::short_word_token(const unsigned short *s) {
     if (n == short_word_size - 1) return nullptr;
     h += f * word_hash::weights[n];
   }
-  push(tokentab_->get_short_token(s, n, word_hash{h}.finished(n), fold));
+  put(q++, tokentab_->get_short_token(s, n, word_hash{h}.finished(n), fold));
   return s + n;
 }
 
 // A decimal literal of fewer than short_number ASCII digits that nothing
 // extends (no period, exponent, x or two-byte code follows), which the
 // runtime's int core takes, with its first digit (first) just before p on
-// a line that ends at lim: the position after it; null, having pushed
-// nothing, for any other and for one the core refuses (the full scanner
-// reports it).
+// a line that ends at lim: the position after it, the token put at q
+// (which moves past it); null, having put nothing, for any other and for
+// one the core refuses (the full scanner reports it).
 inline const unsigned short *p_env::short_int_literal(char16_t first, const unsigned short *p,
-                                                      const unsigned short *lim) {
+                                                      const unsigned short *lim, queued *&q) {
   if (first == u'0' && hacked_) return nullptr;
   char16_t w[short_number];
   w[0] = first;
@@ -264,7 +264,7 @@ inline const unsigned short *p_env::short_int_literal(char16_t first, const unsi
   }
   norva::checked<int32_t> v = norva::int_parse(std::u16string_view(w, n));
   if (!v.ok()) return nullptr;
-  push_expr(exprabs::make_int_lit(v.value));
+  put_expr(q++, exprabs::make_int_lit(v.value));
   return p;
 }
 
@@ -272,14 +272,28 @@ inline const unsigned short *p_env::short_int_literal(char16_t first, const unsi
 
 // The position on the line is kept in p and written back to cur_ only
 // around the scanners that read it there (a member would go through memory
-// at every token, and the next token waited on that).
+// at every token, and the next token waited on that).  So is the queue's
+// next free entry, q: the line loop reserves room for the line's tokens
+// (never more than its codes, and the eof) and puts each there, and the
+// queue learns of them (taken) before a scanner of its own pushes.
 void p_env::scanline() {
   inline_++;
   std::size_t before = pending_.size();
   const fast_kinds &fast = *fast_;
   const char16_t *fold = word_chars_;
   const unsigned short *p = cur_, *lim = lim_;
+  queued *q = pending_.room((std::size_t)(lim - p) + 2);
   charkind wide; // the kind of a code above 127
+  // Around a scanner that reads from cur_ and pushes itself.
+  auto leave = [&] {
+    cur_ = p;
+    pending_.taken(q);
+  };
+  auto back = [&] {
+    p = cur_;
+    lim = lim_;
+    q = pending_.room((std::size_t)(lim - p) + 2);
+  };
   for (;;) {
     // The padding stops the blanks at the line's end, and its code 0 takes
     // the line_end class: the end needs no test of its own.
@@ -289,29 +303,28 @@ void p_env::scanline() {
     if (c < 128) {
       switch (fast.cls[c]) {
       case letter:
-        if (const unsigned short *e = short_word_token(p - 1)) {
+        if (const unsigned short *e = short_word_token(p - 1, q)) {
           p = e;
         } else {
-          cur_ = p;
+          leave();
           idn_or_key(fold[c]);
-          p = cur_;
-          lim = lim_;
+          back();
         }
         continue;
       case one_token:
-        push(fast.tokens[c]);
+        put(q++, fast.tokens[c]);
         continue;
       case digit:
-        if (const unsigned short *e = short_int_literal((char16_t)c, p, lim)) {
+        if (const unsigned short *e = short_int_literal((char16_t)c, p, lim, q)) {
           p = e;
         } else {
-          cur_ = p;
+          leave();
           number((char16_t)c);
-          p = cur_;
-          lim = lim_;
+          back();
         }
         continue;
       case eol:
+        pending_.taken(q);
         if (pending_.size() > before) {
           cur_ = p;
           return;
@@ -323,12 +336,12 @@ void p_env::scanline() {
         if (p < lim && *p < 128) {
           operator_step step = (operator_step)fast.steps[fast.row[c]][*p];
           if (step == op_alone) {
-            push(fast.tokens[c]);
+            put(q++, fast.tokens[c]);
             continue;
           }
           if (step == op_pair) {
             p++;
-            push(fast.pairs[c]);
+            put(q++, fast.pairs[c]);
             continue;
           }
         }
@@ -336,11 +349,11 @@ void p_env::scanline() {
       case line_end:
         if (p - 1 != lim) break; // a code 0 on the line
         cur_ = lim;
+        pending_.taken(q);
         c = next_line_char_taken();
-        p = cur_;
-        lim = lim_;
+        back();
         if (c == end_of_input) {
-          push(token::make_eof());
+          put(q++, token::make_eof());
           c = LF;
         }
         goto dispatch;
@@ -348,7 +361,7 @@ void p_env::scanline() {
         break;
       }
     }
-    cur_ = p;
+    leave();
     const charkind &k = c < 128 ? (*ascii_)[(std::size_t)c] : (wide = kind_of(c));
     switch (k.tag()) {
     case charkind_tag::blank:
@@ -357,8 +370,10 @@ void p_env::scanline() {
       comment();
       break;
     case charkind_tag::digit:
-      if (const unsigned short *e = short_int_literal(k.as_digit(), cur_, lim_)) {
+      back();
+      if (const unsigned short *e = short_int_literal(k.as_digit(), p, lim, q)) {
         cur_ = e;
+        pending_.taken(q);
       } else {
         number(k.as_digit());
       }
@@ -368,8 +383,10 @@ void p_env::scanline() {
       inline_++;
       break;
     case charkind_tag::letter:
-      if (const unsigned short *e = short_word_token(cur_ - 1)) {
+      back();
+      if (const unsigned short *e = short_word_token(p - 1, q)) {
         cur_ = e;
+        pending_.taken(q);
       } else {
         idn_or_key(k.as_letter());
       }
@@ -393,8 +410,7 @@ void p_env::scanline() {
       bad(cprint_form(c), u"Illegal character in text");
       break;
     }
-    p = cur_;
-    lim = lim_;
+    back();
   }
 }
 

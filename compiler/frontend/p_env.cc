@@ -97,7 +97,7 @@ void p_env::scan_more() {
   // for many lines instead of once a line.
   if (linestart_ >= drop_after) {
     std::size_t keep = std::min(linestart_, pending_.size());
-    pending_.erase(pending_.begin(), pending_.begin() + (std::ptrdiff_t)keep);
+    pending_.drop_front(keep);
     head_ -= keep;
     linestart_ -= keep;
   }

@@ -43,6 +43,7 @@
 #include "token.h"
 #include "tokentab.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -186,17 +187,23 @@ private:
   // (Made in place from the token and the line: a copy of the whole entry
   // from a temporary would load it in one piece from smaller stores, which
   // the processor stalls on, and a made entry would be stored twice.)
-  void push(const token &t) { pending_.push_back(queued{t, inline_}); }
+  void push(const token &t) { put(pending_.room(1), t); pending_.add(1); }
   // A literal's token made in its queue entry: a token built apart and
   // copied in would be stored in pieces and loaded whole, which stalls.
-  void push_expr(exprabs *e) {
-    queued &q = pending_.emplace_back();
-    q.t.payload.emplace<(std::size_t)token_tag::expr>(e);
-    q.line = inline_;
+  void push_expr(exprabs *e) { put_expr(pending_.room(1), e); pending_.add(1); }
+  struct queued;
+  void put(queued *q, const token &t) {
+    q->t = t;
+    q->line = inline_;
   }
-  const unsigned short *short_word_token(const unsigned short *s);
+  void put_expr(queued *q, exprabs *e) {
+    q->t.payload.emplace<(std::size_t)token_tag::expr>(e);
+    q->line = inline_;
+  }
+  // The short forms of scanline, which put the token at q and advance it.
+  const unsigned short *short_word_token(const unsigned short *s, queued *&q);
   const unsigned short *short_int_literal(char16_t first, const unsigned short *p,
-                                          const unsigned short *lim);
+                                          const unsigned short *lim, queued *&q);
   void idn_or_key(char16_t first);
   void number(char16_t first);
   void reallit();
@@ -244,7 +251,37 @@ private:
     token t;
     int32_t line;
   };
-  std::vector<queued> pending_;
+  // The queue's entries [0, size()) hold tokens.  The line loop writes
+  // entries through a pointer of its own, from room(), and counts them
+  // once with add (a count kept in the object would be loaded and stored
+  // again at every token, the next token's entry waiting on that store).
+  class token_queue {
+  public:
+    std::size_t size() const { return n_; }
+    queued &operator[](std::size_t i) { return buf_[i]; }
+    const queued &operator[](std::size_t i) const { return buf_[i]; }
+    void clear() { n_ = 0; }
+    // The first free entry, with room for at least k entries from there
+    // on; valid until the next room.
+    queued *room(std::size_t k) {
+      if (buf_.size() - n_ < k) [[unlikely]]
+        buf_.resize(std::max(2 * buf_.size(), n_ + k));
+      return buf_.data() + n_;
+    }
+    // The entries from the first free one up to before e hold tokens.
+    void taken(const queued *e) { n_ = (std::size_t)(e - buf_.data()); }
+    void add(std::size_t k) { n_ += k; }
+    // Drops the first k entries.
+    void drop_front(std::size_t k) {
+      std::copy(buf_.begin() + (std::ptrdiff_t)k, buf_.begin() + (std::ptrdiff_t)n_, buf_.begin());
+      n_ -= k;
+    }
+
+  private:
+    std::vector<queued> buf_;
+    std::size_t n_ = 0;
+  };
+  token_queue pending_;
   std::size_t head_ = 0, linestart_ = 0;
   // next_token when every queued token is taken: drops those before the
   // line's first read token once there are drop_after of them, and scans
