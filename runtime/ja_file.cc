@@ -108,8 +108,9 @@ bool is_terminal(ja_file *f, ja_file *writer) {
 
 bool alloc_buffer(ja_file *f) {
   if (f->buf) return true;
-  f->buf = (unsigned short *)malloc(sizeof(unsigned short) * BUF_CHARS);
+  f->buf = (unsigned short *)malloc(sizeof(unsigned short) * (BUF_CHARS + JA_READ_ROOM));
   if (!f->buf) return false;
+  memset(f->buf + BUF_CHARS, 0, sizeof(unsigned short) * JA_READ_ROOM);
   f->flags |= JA_OWN_BUFFER;
   f->ptr = f->buf;
   return true;

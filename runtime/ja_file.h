@@ -29,6 +29,7 @@ extern "C" {
 
 enum {
   JA_BUFSIZE = 16384,  // characters of a record's buffer
+  JA_READ_ROOM = 16,   // codes readable (zero) past the most a buffer holds
   JA_MAX_STREAMS = 20, // records open at once, the standard three included
   JA_MAX_TTYS = 20,    // distinct terminals tracked
 };
@@ -49,7 +50,8 @@ typedef int (*ja_flusher)(struct ja_file *f);
 
 typedef struct ja_file {
   FILE *file;
-  unsigned short *buf; // JA_BUFSIZE characters (and room for decoder overflow), or null
+  unsigned short *buf; // JA_BUFSIZE characters (and room for decoder overflow, then
+                       // JA_READ_ROOM codes 0), or null
   unsigned short *ptr; // next character to read, or next free place to write
   int cnt;             // characters left to read or room left to write; negative: empty/full
   int flags;

@@ -71,10 +71,14 @@ int streams_finish();
 // A line read for a C++ caller (the compiler's lexer): `size` characters
 // at `chars`, the last of them a LF when a newline ended the line (else
 // the input ended there), as fgets keeps it.  The characters belong to the
-// stream and stay valid until its next read.
+// stream and stay valid until its next read.  has_room: at least
+// line_room more codes (of any value) may be read after the line, so that
+// a scanner may load blocks across its end.
+constexpr int line_room = JA_READ_ROOM;
 struct line_view {
   const unsigned short *chars;
   int size;
+  bool has_room = false;
   bool has_newline() const { return size > 0 && chars[size - 1] == '\n'; }
 };
 // Reads the next line as stream$getl does (the same text conventions, line

@@ -295,7 +295,7 @@ int read_line(stream_rep *s, line_view &line) {
   if (s->lookahead < 0 && f->cnt > 0) {
     const unsigned short *p = f->ptr, *end = p + f->cnt, *q = find_line_special(p, end);
     if (q < end && *q == LF) {
-      line = {p, (int)(q - p) + 1};
+      line = {p, (int)(q - p) + 1, true};
       f->cnt -= line.size;
       f->ptr = (unsigned short *)q + 1;
       return RET;
@@ -337,7 +337,7 @@ inline bool take_buffered_line(stream_rep *s, line_view &line) {
   const unsigned short *p = f->ptr, *end = p + (f->cnt > 0 ? f->cnt : 0);
   const unsigned short *q = find_line_special(p, end);
   if (q == end || *q != LF) return false;
-  line = {p, (int)(q - p) + 1};
+  line = {p, (int)(q - p) + 1, true};
   f->cnt -= line.size;
   f->ptr = (unsigned short *)q + 1;
   s->line++;

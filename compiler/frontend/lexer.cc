@@ -184,6 +184,15 @@ bool p_env::read_line() {
     return false;
   }
   std::size_t n = (std::size_t)line.size;
+  // A line with its newline and room after it is scanned where the stream
+  // keeps it: the loop meets its LF before its end, and the short words'
+  // blocks may read on past it.  Any other is copied and padded.
+  if (line.has_room && line.has_newline()) {
+    static_assert(norva::line_room >= (int)line_pad);
+    cur_ = line.chars;
+    lim_ = cur_ + n;
+    return true;
+  }
   if (linebuf_.size() < n + line_pad) linebuf_.resize(n + line_pad);
   std::copy(line.chars, line.chars + n, linebuf_.begin());
   std::fill_n(linebuf_.begin() + (std::ptrdiff_t)n, line_pad, 0);
@@ -326,11 +335,17 @@ void p_env::scanline() {
       case eol:
         pending_.taken(q);
         if (pending_.size() > before) {
-          cur_ = p;
+          // A line scanned in the stream's buffer has no padding to stop
+          // the next call at its end: it starts from the static padding.
+          if (p == lim)
+            cur_ = lim_ = no_line;
+          else
+            cur_ = p;
           return;
         }
         inline_++;
-        continue;
+        if (p != lim) continue;
+        goto next_line;
       case operator_char:
         // Before an ASCII code on the line, from the table; else mcharop.
         if (p < lim && *p < 128) {
@@ -348,6 +363,7 @@ void p_env::scanline() {
         break;
       case line_end:
         if (p - 1 != lim) break; // a code 0 on the line
+      next_line:
         cur_ = lim;
         pending_.taken(q);
         c = next_line_char_taken();

@@ -228,12 +228,16 @@ private:
   static const fast_kinds *fast_kinds_table();
 
   clu::ref<void> input_, errst_;
-  // The line being scanned, with its newline, copied from the stream and
-  // followed by line_pad codes 0 (no blank, no word character), so that
-  // the blank and word loops stop there without a bound and a short word
-  // is read as a block of 16 codes in place; cur_ is the next
-  // character, lim_ the line's end.
-  // Before the first line, cur_ and lim_ are no_line: the padding alone.
+  // The line being scanned, with its newline; cur_ is the next character,
+  // lim_ the line's end.  Most lines are scanned where the stream keeps
+  // them, which promises room after them for a short word's block of 16
+  // codes; their LF, which no blank or word loop passes, is where the line
+  // loop leaves them (for the next line, or for no_line when it returns).
+  // Any other line (the last one without a newline, one the stream gives
+  // without room) is copied into linebuf_ and followed by line_pad codes 0
+  // (no blank, no word character), so that the loops stop there without a
+  // bound.  Before the first line, cur_ and lim_ are no_line: the padding
+  // alone.
   static constexpr std::size_t line_pad = 16;
   static const unsigned short no_line[line_pad];
   std::vector<unsigned short> linebuf_;

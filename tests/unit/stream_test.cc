@@ -250,13 +250,21 @@ TEST(StreamText, LinesLongerThanTheBufferAndSplitCodes) {
   EXPECT_EQ(lines[2], u"end");
 }
 
-// Lines read with stream_read_line until end_of_file, newlines kept.
-std::vector<std::u16string> read_kept_lines(object s) {
+// Lines read with stream_read_line until end_of_file, newlines kept.  A
+// line said to have room after it has those codes read (the sanitizer
+// builds catch a read past the buffer); the lines with room are counted in
+// *with_room.
+std::vector<std::u16string> read_kept_lines(object s, int *with_room = nullptr) {
   std::vector<std::u16string> out;
   norva::line_view line;
   while (norva::stream_read_line(s, line) == RET) {
     out.emplace_back(line.chars, line.chars + line.size);
     EXPECT_EQ(line.has_newline(), out.back().back() == u'\n');
+    if (line.has_room) {
+      volatile unsigned sum = 0;
+      for (int i = 0; i < norva::line_room; i++) sum = sum + line.chars[line.size + i];
+      if (with_room) ++*with_room;
+    }
   }
   EXPECT_EQ(pending(), "end_of_file");
   return out;
@@ -306,6 +314,23 @@ TEST(StreamText, ALineReadKeepsItsNewline) {
       {"Shift_JIS code split by a block", "sjis", a + "\x82\xa0z\n", {ua + u"\u2422z\n"}},
       {"EUC-JP", "euc-japan", "a\xb0\xa1\nb", {u"a\u3021\n", u"b"}},
   };
+  // A line ending where the buffer's most characters end: a Shift_JIS
+  // first byte held at the end of the first block comes out before the
+  // whole second block, one character more than its bytes.
+  const std::string filler(JA_BUFSIZE - 3, 'f');
+  {
+    SCOPED_TRACE("line at the buffer's end");
+    TempDir dir;
+    object s = open_bytes(dir, a + "\x81" + "0\n" + filler + "\n");
+    int with_room = 0;
+    std::vector<std::u16string> lines = read_kept_lines(s, &with_room);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[1] == std::u16string(filler.begin(), filler.end()) + u"\n");
+    // The first line crosses the blocks (no room is promised); the second
+    // lies whole in the buffer, up to its last character.
+    EXPECT_EQ(with_room, 1);
+    OFstream_Dclose(s);
+  }
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
@@ -318,7 +343,7 @@ TEST(StreamText, ALineReadKeepsItsNewline) {
       OFstream_Dclose(s);
       return std::make_pair(result, count);
     };
-    auto [lines, count] = read_with(read_kept_lines);
+    auto [lines, count] = read_with([](object s) { return read_kept_lines(s); });
     EXPECT_TRUE(lines == c.lines) << lines.size() << " lines";
     EXPECT_TRUE(read_with(read_lines_with_gets).first == c.lines);
     EXPECT_EQ(count, read_with(read_lines).second);
@@ -337,9 +362,11 @@ TEST(StreamText, ALineReadAfterOtherReadsAndOnStrings) {
   s = open_bytes(dir, "ab\ncd");
   EXPECT_RET(OFstream_Dgetc(s));
   EXPECT_TRUE(read_kept_lines(s) == (std::vector<std::u16string>{u"b\n", u"cd"}));
-  // String input: no text conventions, the LF kept.
-  EXPECT_TRUE(read_kept_lines(input_of(u"a\r\n\nb")) ==
+  // String input: no text conventions, the LF kept, no room promised.
+  int with_room = 0;
+  EXPECT_TRUE(read_kept_lines(input_of(u"a\r\n\nb"), &with_room) ==
               (std::vector<std::u16string>{u"a\r\n", u"\n", u"b"}));
+  EXPECT_EQ(with_room, 0);
   EXPECT_TRUE(read_kept_lines(input_of(u"")).empty());
   norva::line_view line;
   EXPECT_SIGNAL(norva::stream_read_line(new_output(), line), "not_possible");

@@ -3,7 +3,12 @@
 // compared with data/p_env/<test>.out.
 #include "lexer_support.h"
 
+#include "ja_file.h"
+
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -130,6 +135,39 @@ TEST(Lookahead, ABindingReachesEverySpellingOfTheWord) {
   s->add_token(u"mytype", key);
   take(*s, 1); // the second token was queued before the binding
   for (int i = 0; i < 3; i++) EXPECT_EQ(s->next_token(), key) << i;
+}
+
+// Every token with its line, until the eof.
+std::vector<std::pair<std::string, int32_t>> all_tokens(p_env &env) {
+  std::vector<std::pair<std::string, int32_t>> out;
+  for (token t = env.next_token(); !t.is_eof(); t = env.next_token())
+    out.emplace_back(spelling(t), env.get_line());
+  return out;
+}
+
+TEST(Lookahead, LinesScannedInTheStreamsBufferGiveWhatCopiedLinesGive) {
+  // A file's lines are scanned where its stream keeps them, a string's are
+  // copied: the same tokens on the same lines, with the buffer's end
+  // falling at each place of the lines around it (short words and
+  // one-character tokens just before a LF at the very end).
+  const std::string tail = "x := ab\n\n(c)\n% c\nabcdefghijklmno\n;\nq r\nzz\nend";
+  for (int shift = 0; shift < 24; shift++) {
+    SCOPED_TRACE(shift);
+    std::string lead;
+    while (lead.size() + 48 < (std::size_t)JA_BUFSIZE) lead += "a1 := b2 + c3(d4) % n\n";
+    // Blanks and a LF up to shift codes before the buffer's end.
+    lead += std::string((std::size_t)(JA_BUFSIZE - shift - 1) - lead.size(), ' ') + "\n";
+    std::string source = lead + tail + "\n" + lead + tail;
+    scanned from_file(source);
+    p_env from_string(from_file.ce,
+                      clu::call(OFstream_Dcreate__input(clu::str(frontend_test::u16(source)))),
+                      from_file.env_messages());
+    auto expected = all_tokens(from_string);
+    EXPECT_TRUE(all_tokens(*from_file) == expected);
+    // The last line: both leads and the two tails of nine lines each.
+    int32_t last = (int32_t)(2 * std::count(lead.begin(), lead.end(), '\n') + 18);
+    EXPECT_EQ(expected.back(), std::make_pair(std::string("end"), last));
+  }
 }
 
 TEST(Lookahead, AFailedInputEndsScanningWithFailure) {
