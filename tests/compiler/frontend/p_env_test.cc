@@ -117,6 +117,38 @@ TEST(Lookahead, PeekingNeverConsumesAndEofRepeatsForEver) {
   }
 }
 
+// Lines on which every code is a token fill the room the line loop
+// reserves for them to the last entry; each token must come out once, on
+// its line, with the eof after the last, however far ahead one peeks.
+TEST(Lookahead, LinesOfOnlyOneCodeTokensKeepEveryTokenOnItsLine) {
+  struct dense {
+    std::string unit; // one code per token, or a pair of codes
+    int count;        // tokens of the unit on each line
+    bool last_newline;
+  };
+  const dense cases[] = {
+      {"(", 1, true},     {"(", 1023, true},  {"(", 1025, false},  {",", 2048, true},
+      {";", 4097, false}, {":=", 1024, true}, {":=", 1025, false}, {"a", 1, false},
+  };
+  for (const dense &c : cases) {
+    std::string line;
+    for (int i = 0; i < c.count; i++) line += c.unit;
+    std::string src = line + "\n\n% a comment\n" + line + (c.last_newline ? "\n" : "");
+    scanned s(src);
+    // Far ahead first: the whole input queued, the last token and the eof.
+    EXPECT_EQ(spelling(s->peek(2 * c.count)), c.unit) << c.unit << " " << c.count;
+    EXPECT_TRUE(s->peek(2 * c.count + 1).is_eof()) << c.unit << " " << c.count;
+    for (int32_t want : {1, 4}) {
+      for (int i = 0; i < c.count; i++) {
+        token t = s->next_token();
+        ASSERT_EQ(spelling(t), c.unit) << c.unit << " " << c.count << " at " << i;
+        ASSERT_EQ(s->get_line(), want) << c.unit << " " << c.count << " at " << i;
+      }
+    }
+    EXPECT_TRUE(s->next_token().is_eof()) << c.unit << " " << c.count;
+  }
+}
+
 TEST(Lookahead, AnIdentifierIsOneNodePerSpellingWithinAFile) {
   scanned s("Abc abc ABC abd\n");
   idn *a = s->next_token().as_idn();
