@@ -20,6 +20,11 @@ function(norva_compiler_stage target)
       PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
       PRIVATE ${PROJECT_SOURCE_DIR}/runtime)
     target_link_libraries(${target} PUBLIC ${STAGE_BELOW})
+    # Not position-independent, as the runtime (runtime/CMakeLists.txt):
+    # on i386 that frees the register the global offset table would keep
+    # and takes switches by absolute jump tables.  Everything that links a
+    # stage links the runtime, so without PIE.
+    target_compile_options(${target} PRIVATE -fno-pie)
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
