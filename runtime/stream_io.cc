@@ -461,9 +461,9 @@ int OFstream_Dpending(object sw) {
 
 int OFstream_Dgetl(object sw) {
   line_view line;
-  stream_rep *s = stream_of(sw);
-  // The common case inline: the line lies whole in a read file's buffer.
-  if (!take_buffered_line(s, line) && next_line_read(s, line) == SIG) return SIG;
+  // next_line is inline: a line lying whole in a read file's buffer is
+  // taken without a call.
+  if (next_line(stream_of(sw), line) == SIG) return SIG;
   return ret(make_string(line.chars, line.size - line.has_newline()));
 }
 

@@ -2,11 +2,11 @@
 // from a static list, until the process ends.
 #include "arena.h"
 
-#include <cstdint>
-#include <cstdlib>
 #include "flat_set.h"
 #include "seq.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string_view>
 #include <vector>

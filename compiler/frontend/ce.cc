@@ -173,10 +173,10 @@ uint64_t mix(uint64_t h, uint64_t v) {
   return h;
 }
 
+// Texts are mixed by the units' name hash, so that a unit and its name
+// mix alike.
 uint64_t text_mix(uint64_t h, const text &s) {
-  uint64_t f = 1469598103934665603ull; // FNV-1a, as du::name_hash
-  for (char16_t c : s) f = (f ^ c) * 1099511628211ull;
-  return mix(h, f);
+  return mix(h, du::hash_name(s));
 }
 
 // The same as text_mix of the unit's name.

@@ -23,12 +23,6 @@ date initial_date() {
   return d;
 }
 
-uint64_t fnv1a(const text &s) {
-  uint64_t f = 1469598103934665603ull;
-  for (char16_t c : s) f = (f ^ c) * 1099511628211ull;
-  return f;
-}
-
 } // namespace
 
 date make_date(int32_t day, int32_t month, int32_t year, int32_t hour, int32_t minute,
@@ -57,8 +51,14 @@ mspecs *no_mspecs() {
 }
 
 du::du(const text &n, int32_t index)
-    : name(n), name_hash_(fnv1a(n)), cdate_(initial_date()), pdate_(initial_date()), index_(index),
+    : name(n), name_hash_(hash_name(n)), cdate_(initial_date()), pdate_(initial_date()), index_(index),
       store_(no_duspecs()), cache_(no_mspecs()) {}
+
+uint64_t du::hash_name(const text &name) {
+  uint64_t f = 1469598103934665603ull; // FNV-1a
+  for (char16_t c : name) f = (f ^ c) * 1099511628211ull;
+  return f;
+}
 
 du *du::create(const text &name) {
   std::vector<du *> &all = units();

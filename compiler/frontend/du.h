@@ -63,8 +63,9 @@ public:
   const text name; // the module's name, also its unique name
 
   // A 64-bit FNV-1a hash of the name, made once: the type table hashes a
-  // structure by its unit's name.
+  // structure by its unit's name (hash_name of the name).
   uint64_t name_hash() const { return name_hash_; }
+  static uint64_t hash_name(const text &name);
 
   const text &get_unique() const { return name; }
   const text &get_common() const { return name; }

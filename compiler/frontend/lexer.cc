@@ -215,8 +215,8 @@ int p_env::next_line_char() {
 namespace {
 
 // The first character from p on that is no blank or tab (the common
-// blanks, skipped without their kind): at the latest the line's end, where
-// the padding stops the search.  (Most runs are one blank: a loop beats
+// blanks, skipped without their kind): at the latest the line's LF, or the
+// padding after a copied line.  (Most runs are one blank: a loop beats
 // the 8-lane compare, whose result the next token waited on.)
 const unsigned short *skip_blanks(const unsigned short *p) {
   while (*p == u' ' || *p == u'\t') p++;
@@ -228,18 +228,18 @@ const unsigned short *skip_blanks(const unsigned short *p) {
 // A word that is ASCII to its end and shorter than short_word_size (most
 // are), whose first character is at s: hashed as its folded form in one
 // pass over the line, and looked up in place on the line with that hash
-// (the padding after the line's end leaves room for the cache's block of
-// codes).  The position after it, the token put at q (which moves past
-// it); null, having put nothing, for any other word.  (A character at a time: the loads do not wait on one
-// another, where classifying 16 lanes at once put a long chain of vector
-// steps before every word's end.)
+// (the room after the line, the stream's or the padding, takes the cache's
+// block of codes).  The position after it, the token put at q (which moves
+// past it); null, having put nothing, for any other word.  (A character at
+// a time: the loads do not wait on one another, where classifying 16 lanes
+// at once put a long chain of vector steps before every word's end.)
 inline const unsigned short *p_env::short_word_token(const unsigned short *s, queued *&q) {
   const char16_t *fold = word_chars_;
   // (A two-byte code may fold to an ASCII letter: such a word is no short one.)
   if (*s >= 128) return nullptr;
   uint32_t h = (uint32_t)fold[*s] * word_hash::weights[0];
   std::size_t n = 1;
-  // The padding after the line ends a word there.
+  // The line's LF, or the padding after a copied line, ends a word there.
   for (;; n++) {
     unsigned c = s[n];
     if (c >= 128) return nullptr;
@@ -304,8 +304,9 @@ void p_env::scanline() {
     q = pending_.room((std::size_t)(lim - p) + 2);
   };
   for (;;) {
-    // The padding stops the blanks at the line's end, and its code 0 takes
-    // the line_end class: the end needs no test of its own.
+    // The LF ends the blanks and takes the eol class; after a copied line
+    // (and in no_line) the padding's code 0 takes the line_end class: the
+    // end needs no test of its own.
     p = skip_blanks(p);
     int c = *p++;
   dispatch:
@@ -333,18 +334,15 @@ void p_env::scanline() {
         }
         continue;
       case eol:
+        // A LF is the last code of its line: p is at the line's end.
         pending_.taken(q);
         if (pending_.size() > before) {
           // A line scanned in the stream's buffer has no padding to stop
           // the next call at its end: it starts from the static padding.
-          if (p == lim)
-            cur_ = lim_ = no_line;
-          else
-            cur_ = p;
+          cur_ = lim_ = no_line;
           return;
         }
         inline_++;
-        if (p != lim) continue;
         goto next_line;
       case operator_char:
         // Before an ASCII code on the line, from the table; else mcharop.
@@ -399,13 +397,8 @@ void p_env::scanline() {
       inline_++;
       break;
     case charkind_tag::letter:
-      back();
-      if (const unsigned short *e = short_word_token(p - 1, q)) {
-        cur_ = e;
-        pending_.taken(q);
-      } else {
-        idn_or_key(k.as_letter());
-      }
+      // A two-byte letter: the ASCII ones took the short form above.
+      idn_or_key(k.as_letter());
       break;
     case charkind_tag::mchar:
       mcharop(k.as_mchar());
